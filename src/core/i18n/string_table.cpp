@@ -1,0 +1,212 @@
+// The string table and the language-file reader.
+#include "i18n/string_table.h"
+
+#include "io/atomic_file.h"
+#include "text/convert.h"
+
+#include <system_error>
+
+namespace kw {
+
+namespace {
+
+constexpr std::string_view kPilcrow = "\xC2\xB6";
+
+void appendUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += char(c);
+    } else if (c < 0x800) {
+        out += char(0xC0 | (c >> 6));
+        out += char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += char(0xE0 | (c >> 12));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    } else {
+        out += char(0xF0 | (c >> 18));
+        out += char(0x80 | ((c >> 12) & 0x3F));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    }
+}
+
+bool isValidUtf8(std::string_view s) {
+    std::size_t i = 0;
+    while (i < s.size()) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        std::size_t len;
+        char32_t cp;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        } else if ((c & 0xE0) == 0xC0) {
+            len = 2;
+            cp = c & 0x1F;
+        } else if ((c & 0xF0) == 0xE0) {
+            len = 3;
+            cp = c & 0x0F;
+        } else if ((c & 0xF8) == 0xF0) {
+            len = 4;
+            cp = c & 0x07;
+        } else {
+            return false;
+        }
+        if (i + len > s.size())
+            return false;
+        for (std::size_t k = 1; k < len; ++k) {
+            const auto cc = static_cast<unsigned char>(s[i + k]);
+            if ((cc & 0xC0) != 0x80)
+                return false;
+            cp = (cp << 6) | (cc & 0x3F);
+        }
+        const char32_t minimum[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (cp < minimum[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+            return false;
+        i += len;
+    }
+    return true;
+}
+
+std::string fromWindows1252(std::string_view s) {
+    // 0x80..0x9F differ from Latin-1; unassigned positions map to themselves.
+    static const char16_t high[32] = {
+        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+        0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+    std::string out;
+    out.reserve(s.size());
+    for (char ch : s) {
+        const auto c = static_cast<unsigned char>(ch);
+        appendUtf8(out, c >= 0x80 && c < 0xA0 ? high[c - 0x80] : char32_t(c));
+    }
+    return out;
+}
+
+std::string fromUtf16(std::string_view s, bool bigEndian) {
+    std::string out;
+    out.reserve(s.size());
+    for (std::size_t i = 0; i + 1 < s.size(); i += 2) {
+        auto unit = [&](std::size_t k) {
+            const auto a = static_cast<unsigned char>(s[k]);
+            const auto b = static_cast<unsigned char>(s[k + 1]);
+            return char32_t(bigEndian ? (a << 8) | b : (b << 8) | a);
+        };
+        char32_t c = unit(i);
+        if (c >= 0xD800 && c <= 0xDBFF && i + 3 < s.size()) {
+            const char32_t low = unit(i + 2);
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+                i += 2;
+            } else {
+                c = 0xFFFD;
+            }
+        } else if (c >= 0xD800 && c <= 0xDFFF) {
+            c = 0xFFFD;
+        }
+        appendUtf8(out, c);
+    }
+    return out;
+}
+
+// The file's text as UTF-8: a byte-order mark selects UTF-8 or UTF-16; otherwise valid UTF-8
+// stays UTF-8 and anything else is read as Windows-1252.
+std::string decode(std::string_view bytes) {
+    if (bytes.substr(0, 3) == "\xEF\xBB\xBF")
+        return std::string(bytes.substr(3));
+    if (bytes.substr(0, 2) == "\xFF\xFE")
+        return fromUtf16(bytes.substr(2), false);
+    if (bytes.substr(0, 2) == "\xFE\xFF")
+        return fromUtf16(bytes.substr(2), true);
+    if (isValidUtf8(bytes))
+        return std::string(bytes);
+    return fromWindows1252(bytes);
+}
+
+} // namespace
+
+void StringTable::setEnglishTexts() {
+    m_texts.assign(englishTexts().begin(), englishTexts().end());
+}
+
+const std::string& StringTable::text(int index) const {
+    static const std::string empty;
+    if (index < 0 || index >= int(m_texts.size()))
+        return empty;
+    return m_texts[std::size_t(index)];
+}
+
+void StringTable::applyLanguageText(std::string_view bytes) {
+    if (m_texts.size() < std::size_t(kSize))
+        m_texts.resize(kSize);
+    const std::string text = decode(bytes);
+    std::size_t pos = 0;
+    while (pos <= text.size()) {
+        std::size_t end = text.find_first_of("\r\n", pos);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string_view line = trimView(std::string_view(text).substr(pos, end - pos));
+        pos = end + 1;
+        if (end < text.size() && text[end] == '\r' && pos < text.size() && text[pos] == '\n')
+            ++pos;
+
+        if (line.substr(0, 3) != "STR")
+            continue;
+        const std::size_t eq = line.find('=');
+        if (eq == std::string_view::npos)
+            continue;
+        // The index is everything between "STR" and the first "=".
+        const int index = toInt32(trimView(line.substr(3, eq - 3))).value_or(-1);
+        if (index < 0 || index >= kSize)
+            continue;
+        std::string_view value = trimView(line.substr(eq + 1));
+        if (value.empty())
+            continue;
+        if (const std::size_t c = value.find("/#/"); c != std::string_view::npos) {
+            value = trimView(value.substr(0, c));
+            if (value.empty())
+                continue; // a comment alone leaves the entry as it was
+        }
+        // A text enclosed in pilcrows keeps its blanks: drop the opening one, cut at the next.
+        if (value.substr(0, kPilcrow.size()) == kPilcrow)
+            value.remove_prefix(kPilcrow.size());
+        if (const std::size_t p = value.find(kPilcrow); p != std::string_view::npos)
+            value = value.substr(0, p);
+        m_texts[std::size_t(index)] = std::string(value);
+    }
+}
+
+bool StringTable::loadLanguageFile(const std::filesystem::path& path) {
+    std::string bytes;
+    if (!readFile(path, bytes))
+        return false;
+    applyLanguageText(bytes);
+    return true;
+}
+
+void StringTable::loadLanguage(const std::filesystem::path& dir, std::string& language) {
+    setEnglishTexts();
+    std::error_code ec;
+    const std::filesystem::path file = dir / (language + ".lng");
+    if (std::filesystem::is_regular_file(file, ec)) {
+        loadLanguageFile(file);
+        return;
+    }
+    language = "English";
+    const std::filesystem::path english = dir / "English.lng";
+    if (std::filesystem::is_regular_file(english, ec))
+        loadLanguageFile(english);
+}
+
+std::string StringTable::toLanguageFile() const {
+    std::string out;
+    for (int i = 0; i < kSize; ++i) {
+        out += "STR" + std::to_string(i) + " = ";
+        out += kPilcrow;
+        out += text(i);
+        out += kPilcrow;
+        out += '\n';
+    }
+    return out;
+}
+
+} // namespace kw

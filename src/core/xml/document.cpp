@@ -1,0 +1,160 @@
+// XML document conventions over pugixml.
+#include "xml/document.h"
+
+#include <sstream>
+
+namespace kw::xml {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Comments, processing instructions and document types are nodes, so that anything but the
+// root element at the top makes every value default. The XML declaration is not a node.
+// Whitespace-only text is dropped between elements but kept as an element's only content.
+constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_comments | pugi::parse_pi |
+                                   pugi::parse_doctype | pugi::parse_ws_pcdata_single;
+
+std::string position(std::string_view text, std::ptrdiff_t offset) {
+    if (offset < 0)
+        offset = 0;
+    if (std::size_t(offset) > text.size())
+        offset = std::ptrdiff_t(text.size());
+    std::size_t line = 1, column = 1;
+    for (std::ptrdiff_t i = 0; i < offset; ++i) {
+        if (text[std::size_t(i)] == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
+        }
+    }
+    return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
+bool isBlankText(pugi::xml_node n) {
+    if (n.type() != pugi::node_pcdata)
+        return false;
+    for (const char* p = n.value(); *p; ++p)
+        if (!(*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n'))
+            return false;
+    return true;
+}
+
+} // namespace
+
+Document Document::fromFile(const fs::path& path) {
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) {
+        Document d;
+        d.m_state = LoadState::Missing;
+        return d;
+    }
+    std::string text, err;
+    if (!readFile(path, text, &err)) {
+        Document d;
+        d.m_state = LoadState::Malformed;
+        d.m_error = err;
+        return d;
+    }
+    return fromText(text, pathText(path));
+}
+
+Document Document::fromText(std::string_view text, std::string_view name) {
+    Document d;
+    const pugi::xml_parse_result r =
+        d.m_doc.load_buffer(text.data(), text.size(), kParseOptions, pugi::encoding_auto);
+    if (r) {
+        d.m_state = LoadState::Loaded;
+    } else {
+        d.m_doc.reset();
+        d.m_state = LoadState::Malformed;
+        d.m_error = "\"" + std::string(name) + "\" is not well-formed XML: " + r.description() +
+                    " at " + position(text, r.offset);
+    }
+    return d;
+}
+
+pugi::xml_node Document::root() const { return m_doc.first_child(); }
+
+std::optional<std::string> Document::value(std::string_view name) const {
+    return childText(root(), name);
+}
+
+std::vector<pugi::xml_node> Document::rows() const {
+    std::vector<pugi::xml_node> out;
+    for (pugi::xml_node n = root().first_child(); n; n = n.next_sibling())
+        if (!isBlankText(n))
+            out.push_back(n);
+    return out;
+}
+
+pugi::xml_node childElement(pugi::xml_node parent, std::string_view name) {
+    for (pugi::xml_node n = parent.first_child(); n; n = n.next_sibling())
+        if (n.type() == pugi::node_element && name == n.name())
+            return n;
+    return {};
+}
+
+std::optional<std::string> elementText(pugi::xml_node element) {
+    if (!element || element.type() != pugi::node_element)
+        return std::nullopt;
+    pugi::xml_node first = element.first_child();
+    if (!first)
+        return std::string();
+    if (first.next_sibling())
+        return std::nullopt;
+    if (first.type() != pugi::node_pcdata && first.type() != pugi::node_cdata)
+        return std::nullopt;
+    return std::string(first.value());
+}
+
+std::optional<std::string> childText(pugi::xml_node parent, std::string_view name) {
+    if (!parent)
+        return std::nullopt;
+    return elementText(childElement(parent, name));
+}
+
+std::optional<std::string> attribute(pugi::xml_node row, std::string_view name) {
+    if (row.type() != pugi::node_element)
+        return std::nullopt;
+    for (pugi::xml_attribute a = row.first_attribute(); a; a = a.next_attribute())
+        if (name == a.name())
+            return std::string(a.value());
+    return std::nullopt;
+}
+
+Writer::Writer(std::string_view rootName, bool versionComment) {
+    m_root = m_doc.append_child(std::string(rootName).c_str());
+    if (versionComment)
+        m_doc.append_child(pugi::node_comment).set_value(kVersionComment);
+}
+
+pugi::xml_node Writer::addElement(std::string_view name) {
+    return m_root.append_child(std::string(name).c_str());
+}
+
+void Writer::addValue(std::string_view name, std::string_view text) {
+    pugi::xml_node e = addElement(name);
+    if (!text.empty())
+        e.append_child(pugi::node_pcdata).set_value(std::string(text).c_str());
+}
+
+Writer::Row& Writer::Row::set(std::string_view name, std::string_view value) {
+    m_node.append_attribute(std::string(name).c_str()).set_value(std::string(value).c_str());
+    return *this;
+}
+
+Writer::Row Writer::addRow() { return Row(addElement("row")); }
+
+std::string Writer::text() const {
+    std::ostringstream out;
+    m_doc.save(out, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
+    return std::move(out).str();
+}
+
+Status Writer::save(const fs::path& path, const ChunkWriter& writer) const {
+    return saveFileAtomic(path, text(), writer);
+}
+
+} // namespace kw::xml

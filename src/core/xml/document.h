@@ -1,0 +1,89 @@
+// Reading and writing the configurator's XML documents: parameter documents with one element per
+// value, table documents with one node per line and the values as attributes.
+#pragma once
+
+#include "io/atomic_file.h"
+
+#include <filesystem>
+#include <optional>
+#include <pugixml.hpp>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kw::xml {
+
+inline constexpr const char* kVersionComment = "SW_VERSION = 2.002";
+
+enum class LoadState { Missing, Malformed, Loaded };
+
+class Document {
+public:
+    // A missing file is LoadState::Missing; a file that is not well-formed XML is Malformed with
+    // a message naming the file and the parser's position.
+    static Document fromFile(const std::filesystem::path& path);
+    static Document fromText(std::string_view text, std::string_view name = "document");
+
+    LoadState state() const { return m_state; }
+    bool loaded() const { return m_state == LoadState::Loaded; }
+    const std::string& error() const { return m_error; }
+
+    // The first top-level node, whatever it is; null when the document has none. A comment or
+    // any other node placed before the root element becomes the root, so every value defaults.
+    pugi::xml_node root() const;
+
+    // Text of the first child element of the root with this exact name; nullopt when there is
+    // no root, no such element, or its content is not a single text node.
+    std::optional<std::string> value(std::string_view name) const;
+
+    // Table lines: every child node of the root, whatever its name.
+    std::vector<pugi::xml_node> rows() const;
+
+private:
+    pugi::xml_document m_doc;
+    LoadState m_state = LoadState::Missing;
+    std::string m_error;
+};
+
+// First child element of `parent` named exactly `name` (comments never match).
+pugi::xml_node childElement(pugi::xml_node parent, std::string_view name);
+
+// Empty element: "". One text or CDATA node: that text, unchanged. Anything else: nullopt.
+std::optional<std::string> elementText(pugi::xml_node element);
+
+// Text of parent's child element `name`, or nullopt.
+std::optional<std::string> childText(pugi::xml_node parent, std::string_view name);
+
+// An absent attribute is nullopt; a present but empty one is "".
+std::optional<std::string> attribute(pugi::xml_node row, std::string_view name);
+
+// Builds a document from scratch: the root, the version comment after it when wanted, then the
+// children in the order they are added.
+class Writer {
+public:
+    Writer(std::string_view rootName, bool versionComment);
+
+    void addValue(std::string_view name, std::string_view text);
+    pugi::xml_node addElement(std::string_view name);
+    // A "row" element whose attributes the caller appends in order.
+    class Row {
+    public:
+        explicit Row(pugi::xml_node node) : m_node(node) {}
+        Row& set(std::string_view name, std::string_view value);
+
+    private:
+        pugi::xml_node m_node;
+    };
+    Row addRow();
+    pugi::xml_node root() const { return m_root; }
+
+    // One line: nothing before the root, no indentation, UTF-8.
+    std::string text() const;
+    Status save(const std::filesystem::path& path, const ChunkWriter& writer = {}) const;
+
+private:
+    pugi::xml_document m_doc;
+    pugi::xml_node m_root;
+};
+
+} // namespace kw::xml

@@ -1,0 +1,15 @@
+// The real clock: local time, a monotonic millisecond tick and a sleep.
+#pragma once
+
+#include "services.h"
+
+namespace kw::platform {
+
+class SystemClock : public Clock {
+public:
+    LocalDateTime now() override;
+    std::int64_t tickMs() override;
+    void sleepMs(int ms) override;
+};
+
+} // namespace kw::platform
