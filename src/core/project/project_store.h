@@ -1,0 +1,45 @@
+// Projects: one folder per configuration under PROJECTS, with a "bin" folder for the images.
+#pragma once
+
+#include "project/app_state.h"
+#include "services.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace kw {
+
+// Create a project (`Btn_OKClick` of the new-project screen). Returns 0 on success, with
+// Project_Name, Project_Dir and the document paths set; otherwise the string-table index of
+// the message to show (32 empty name, 31 folder exists, 30 cannot create or not a plain name)
+// and nothing is created.
+int createProject(AppState& state, const std::string& name);
+
+// True for a name that stays inside PROJECTS: not empty, not "." or "..", no "/" or "\".
+bool isPlainFolderName(const std::string& name);
+
+// Load_Existing_Configuration: the sub-folders of `projectsDir` in the order the file system
+// returns them ("." and ".." and files excluded).
+std::vector<std::string> listProjects(const std::filesystem::path& projectsDir);
+
+// Search_Open_Conf: the position of the first name equal to `name` ignoring letter case, or -1.
+int searchOpenConf(const std::vector<std::string>& names, const std::string& name);
+
+// Open a project chosen in the open screen: a non-empty name opens Projects_Dir/name, an empty
+// one leaves no project open. Set_Files follows in both cases.
+void openProject(AppState& state, const std::string& name);
+
+// Start-up steps 3 to 11 that need no window: folders, settings, language, project restore.
+void startUp(AppState& state, const std::filesystem::path& programDir);
+
+// Select_Type_377: 1 when File_ParGen's "Select_Device", trimmed and upper-cased, is
+// "DEVICE WITH ETHERNET PORT"; 0 otherwise (no file, not well-formed, no element).
+int selectType377(const std::filesystem::path& fileParGen);
+
+// Start_Program: starts `program` and waits for its end, polling every 10 ms, for at most
+// 150000 ms. A start failure ends the wait silently.
+void startProgram(Launcher& launcher, Clock& clock, const std::string& program,
+                  const std::string& parameters, bool hidden);
+
+} // namespace kw
