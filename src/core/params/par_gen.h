@@ -1,0 +1,134 @@
+// The communication parameters document "ParGen.xml": its 26 values with their defaults, the
+// reading rules of each kind of control and the writer.
+#pragma once
+
+#include "io/atomic_file.h"
+
+#include <array>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace kw::params {
+
+inline constexpr const char* kParGenRoot = "Par_Gen";
+
+// The device list shows these fixed texts; the document stores the chosen one.
+inline constexpr std::array<const char*, 2> kDeviceItems = {"Device Without Ethernet Port",
+                                                            "Device With Ethernet Port"};
+inline constexpr int kDeviceWithoutEthernet = 0;
+inline constexpr int kDeviceWithEthernet = 1;
+
+inline constexpr std::array<const char*, 9> kCanBaudItems = {"10K",  "20K",  "50K",  "100K", "125K",
+                                                             "250K", "500K", "800K", "1000K"};
+inline constexpr std::array<const char*, 2> kCanTypeItems = {"CAN 2.0A (CobID 11 bits)",
+                                                             "CAN 2.0B (CobID 29 bits)"};
+inline constexpr std::array<const char*, 2> kSerialItems = {"RS232", "RS485"};
+inline constexpr std::array<const char*, 8> kSerialBaudItems = {
+    "1200", "2400", "4800", "9600", "19200", "38400", "57600", "115200"};
+inline constexpr std::array<const char*, 3> kParityItems = {"NONE", "ODD", "EVEN"};
+inline constexpr std::array<const char*, 2> kStopBitsItems = {"1 Stop Bits", "2 Stop Bits"};
+
+// The elements in document order.
+enum class Element {
+    Select_Device,
+    BaudRateCAN,
+    CANType,
+    TimeOut_Data,
+    TO_ModReg,
+    Serial,
+    Baud_Ser,
+    Par_Ser,
+    StopBits_Ser,
+    IDDev_Ser,
+    Read_With_Input_Functions,
+    Cancel_Data,
+    Can_Data_Inp_Reg,
+    Ethernet_IP1,
+    Ethernet_IP2,
+    Ethernet_IP3,
+    Ethernet_IP4,
+    Ethernet_SM1,
+    Ethernet_SM2,
+    Ethernet_SM3,
+    Ethernet_SM4,
+    Ethernet_GAT1,
+    Ethernet_GAT2,
+    Ethernet_GAT3,
+    Ethernet_GAT4,
+    Ethernet_EN_GAT,
+};
+inline constexpr int kElementCount = 26;
+
+// How a value is shown, read and written.
+enum class Kind {
+    DeviceList, // the displayed item text; looked up ignoring letter case, not trimmed
+    List,       // the position in decimal; read through the integer text conversion
+    Typed,      // the text exactly as typed
+    Check,      // "1" ticked, "0" clear; ticked only on exactly "1"
+};
+
+struct ElementInfo {
+    Element element;
+    const char* name;    // element name in the document
+    const char* control; // the screen's control
+    Kind kind;
+    const char* defaultText; // Typed: the default text
+    int defaultIndex;        // lists: default position; Check: 1 ticked, 0 clear
+    std::span<const char* const> items;
+};
+
+const ElementInfo& info(Element e);
+std::span<const ElementInfo> elements();
+
+// One value of the document. Lists keep their position, -1 when the stored position lay outside
+// the list: then `text` holds the stored text, which is written back until an item is picked.
+struct Value {
+    int index = 0;    // DeviceList, List: item position; Check: 1 ticked, 0 clear
+    std::string text; // Typed: the text; List with index -1: the text as stored
+};
+
+class ParGen {
+public:
+    // Every value at its default.
+    ParGen();
+
+    const Value& value(Element e) const { return m_values[std::size_t(e)]; }
+
+    int device() const { return value(Element::Select_Device).index; }
+    void setDevice(int item);
+    // Item position, or -1 when the stored position lies outside the list.
+    int position(Element e) const { return value(e).index; }
+    void setPosition(Element e, int position);
+    const std::string& text(Element e) const { return value(e).text; }
+    void setText(Element e, std::string text);
+    bool checked(Element e) const { return value(e).index != 0; }
+    void setChecked(Element e, bool checked);
+
+    // Sets the value from its text in a document, with the reading rule of the element's kind.
+    void setStored(Element e, const std::string& stored);
+    // The text written for this element.
+    std::string valueText(Element e) const;
+
+    // The whole document: root "Par_Gen", the 26 elements in order, then the version comment.
+    std::string documentText() const;
+    Status save(const std::filesystem::path& path, const ChunkWriter& writer = {}) const;
+
+private:
+    std::array<Value, kElementCount> m_values;
+};
+
+// A loaded document: the values, every one not read at its default. `error` is set when the file
+// exists but could not be read as XML; it names the file and the parser's position.
+struct ParGenLoad {
+    ParGen values;
+    bool existed = false;
+    std::string error;
+    bool ok() const { return error.empty(); }
+};
+
+ParGenLoad loadParGen(const std::filesystem::path& path);
+ParGenLoad parseParGen(std::string_view xmlText, std::string_view name = "ParGen.xml");
+
+} // namespace kw::params
