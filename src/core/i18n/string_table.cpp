@@ -30,41 +30,65 @@ void appendUtf8(std::string& out, char32_t c) {
     }
 }
 
+// Length of the well-formed UTF-8 sequence that starts at s[i], or 0 when there is none.
+std::size_t utf8SequenceAt(std::string_view s, std::size_t i) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    std::size_t len;
+    char32_t cp;
+    if (c < 0x80)
+        return 1;
+    if ((c & 0xE0) == 0xC0) {
+        len = 2;
+        cp = c & 0x1F;
+    } else if ((c & 0xF0) == 0xE0) {
+        len = 3;
+        cp = c & 0x0F;
+    } else if ((c & 0xF8) == 0xF0) {
+        len = 4;
+        cp = c & 0x07;
+    } else {
+        return 0;
+    }
+    if (i + len > s.size())
+        return 0;
+    for (std::size_t k = 1; k < len; ++k) {
+        const auto cc = static_cast<unsigned char>(s[i + k]);
+        if ((cc & 0xC0) != 0x80)
+            return 0;
+        cp = (cp << 6) | (cc & 0x3F);
+    }
+    const char32_t minimum[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (cp < minimum[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+        return 0;
+    return len;
+}
+
 bool isValidUtf8(std::string_view s) {
-    std::size_t i = 0;
-    while (i < s.size()) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        std::size_t len;
-        char32_t cp;
-        if (c < 0x80) {
-            ++i;
-            continue;
-        } else if ((c & 0xE0) == 0xC0) {
-            len = 2;
-            cp = c & 0x1F;
-        } else if ((c & 0xF0) == 0xE0) {
-            len = 3;
-            cp = c & 0x0F;
-        } else if ((c & 0xF8) == 0xF0) {
-            len = 4;
-            cp = c & 0x07;
-        } else {
+    for (std::size_t i = 0; i < s.size();) {
+        const std::size_t n = utf8SequenceAt(s, i);
+        if (n == 0)
             return false;
-        }
-        if (i + len > s.size())
-            return false;
-        for (std::size_t k = 1; k < len; ++k) {
-            const auto cc = static_cast<unsigned char>(s[i + k]);
-            if ((cc & 0xC0) != 0x80)
-                return false;
-            cp = (cp << 6) | (cc & 0x3F);
-        }
-        const char32_t minimum[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (cp < minimum[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-            return false;
-        i += len;
+        i += n;
     }
     return true;
+}
+
+// Text marked as UTF-8 that holds malformed bytes: each one becomes U+FFFD, so that every text
+// in the table is valid UTF-8 and prints back as the same text.
+std::string repairUtf8(std::string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    for (std::size_t i = 0; i < s.size();) {
+        const std::size_t n = utf8SequenceAt(s, i);
+        if (n == 0) {
+            out += "\xEF\xBF\xBD";
+            ++i;
+        } else {
+            out.append(s.substr(i, n));
+            i += n;
+        }
+    }
+    return out;
 }
 
 std::string fromWindows1252(std::string_view s) {
@@ -112,7 +136,7 @@ std::string fromUtf16(std::string_view s, bool bigEndian) {
 // stays UTF-8 and anything else is read as Windows-1252.
 std::string decode(std::string_view bytes) {
     if (bytes.substr(0, 3) == "\xEF\xBB\xBF")
-        return std::string(bytes.substr(3));
+        return repairUtf8(bytes.substr(3));
     if (bytes.substr(0, 2) == "\xFF\xFE")
         return fromUtf16(bytes.substr(2), false);
     if (bytes.substr(0, 2) == "\xFE\xFF")
@@ -186,13 +210,16 @@ bool StringTable::loadLanguageFile(const std::filesystem::path& path) {
 void StringTable::loadLanguage(const std::filesystem::path& dir, std::string& language) {
     setEnglishTexts();
     std::error_code ec;
-    const std::filesystem::path file = dir / (language + ".lng");
+    // The name is appended as it stands: an absolute or empty name still names a file in `dir`.
+    std::filesystem::path file = dir;
+    file += "/" + language + ".lng";
     if (std::filesystem::is_regular_file(file, ec)) {
         loadLanguageFile(file);
         return;
     }
     language = "English";
-    const std::filesystem::path english = dir / "English.lng";
+    std::filesystem::path english = dir;
+    english += "/English.lng";
     if (std::filesystem::is_regular_file(english, ec))
         loadLanguageFile(english);
 }

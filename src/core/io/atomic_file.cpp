@@ -26,7 +26,9 @@ fs::path temporaryBeside(const fs::path& path) {
     return tmp;
 }
 
-std::string reason(int err) { return err ? std::strerror(err) : "write failed"; }
+std::string reason(int err) {
+    return err ? std::strerror(err) : "write failed";
+}
 
 // Writes data to a new temporary file beside `path`; on success `tmp` names it.
 Status writeTemporary(const fs::path& path, std::string_view data, const ChunkWriter& writer,
@@ -100,10 +102,18 @@ Status saveFilesAtomic(const std::vector<PendingFile>& files, const ChunkWriter&
 }
 
 bool readFile(const fs::path& path, std::string& out, std::string* error) {
+    std::error_code ec;
+    if (fs::is_directory(path, ec)) {
+        if (error)
+            *error = "Cannot read \"" + pathText(path) + "\": " + reason(EISDIR);
+        return false;
+    }
+    errno = 0;
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         if (error)
-            *error = "Cannot read \"" + pathText(path) + "\": " + reason(errno);
+            *error = "Cannot read \"" + pathText(path) +
+                     "\": " + (errno ? std::strerror(errno) : "cannot open the file");
         return false;
     }
     std::ostringstream ss;

@@ -11,6 +11,14 @@ void AppState::setProgramDir(const std::filesystem::path& programDir) {
 }
 
 void AppState::setFiles() {
+    // With no project open the paths name nothing, so that no stray read or write can land in
+    // the current folder.
+    if (Project_Dir.empty()) {
+        for (std::filesystem::path* p :
+             {&File_ParGen, &File_RCobDef, &File_RInfoCob, &File_TCobDef, &File_TInfoCob})
+            p->clear();
+        return;
+    }
     File_ParGen = Project_Dir / "ParGen.xml";
     File_RCobDef = Project_Dir / "RCobDef.xml";
     File_RInfoCob = Project_Dir / "RInfoCob.xml";

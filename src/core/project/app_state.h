@@ -31,7 +31,7 @@ struct AppState {
 
     // Sets the folder paths from the program folder.
     void setProgramDir(const std::filesystem::path& programDir);
-    // Set_Files: the five document paths from Project_Dir.
+    // Set_Files: the five document paths from Project_Dir (all empty while no project is open).
     void setFiles();
     const std::string& str(int index) const { return strings.text(index); }
 };

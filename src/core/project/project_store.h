@@ -4,6 +4,7 @@
 #include "project/app_state.h"
 #include "services.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -26,20 +27,34 @@ std::vector<std::string> listProjects(const std::filesystem::path& projectsDir);
 // Search_Open_Conf: the position of the first name equal to `name` ignoring letter case, or -1.
 int searchOpenConf(const std::vector<std::string>& names, const std::string& name);
 
+// The entry the open screen preselects: the open project's folder name found by
+// searchOpenConf; otherwise the first entry; -1 for an empty list.
+int preselectOpenConf(const std::vector<std::string>& names, const AppState& state);
+
 // Open a project chosen in the open screen: a non-empty name opens Projects_Dir/name, an empty
-// one leaves no project open. Set_Files follows in both cases.
+// one (or one that is not a plain folder name) leaves no project open. Set_Files follows in
+// both cases.
 void openProject(AppState& state, const std::string& name);
 
-// Start-up steps 3 to 11 that need no window: folders, settings, language, project restore.
+// Start-up steps 3 to 11 that need no window: creates MASTER, PROJECTS and LANGUAGE (one level,
+// failures silent), reads the settings file with its fallbacks (a malformed file gives the
+// defaults), loads the language, reopens the remembered project when it is a plain folder name
+// whose folder exists (the name is kept either way, to be written back), Set_Files, and empties
+// the row clipboard.
 void startUp(AppState& state, const std::filesystem::path& programDir);
 
 // Select_Type_377: 1 when File_ParGen's "Select_Device", trimmed and upper-cased, is
 // "DEVICE WITH ETHERNET PORT"; 0 otherwise (no file, not well-formed, no element).
 int selectType377(const std::filesystem::path& fileParGen);
 
+inline constexpr std::int64_t kStartProgramLimitMs = 150000;
+inline constexpr int kStartProgramPollMs = 10;
+
+enum class LaunchResult { NotStarted, Ended, Abandoned };
+
 // Start_Program: starts `program` and waits for its end, polling every 10 ms, for at most
-// 150000 ms. A start failure ends the wait silently.
-void startProgram(Launcher& launcher, Clock& clock, const std::string& program,
-                  const std::string& parameters, bool hidden);
+// 150000 ms. A start failure ends the wait at once; callers report nothing either way.
+LaunchResult startProgram(Launcher& launcher, Clock& clock, const std::string& program,
+                          const std::string& parameters, bool hidden);
 
 } // namespace kw

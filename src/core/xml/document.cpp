@@ -10,10 +10,13 @@ namespace fs = std::filesystem;
 namespace {
 
 // Comments, processing instructions and document types are nodes, so that anything but the
-// root element at the top makes every value default. The XML declaration is not a node.
-// Whitespace-only text is dropped between elements but kept as an element's only content.
+// root element at the top makes every value default. Whitespace-only text is dropped between
+// elements but kept as an element's only content. The parser runs in fragment mode so that text
+// outside the root stays visible and can be refused; the declaration is parsed as a node so that
+// one out of place can be refused too.
 constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_comments | pugi::parse_pi |
-                                   pugi::parse_doctype | pugi::parse_ws_pcdata_single;
+                                   pugi::parse_doctype | pugi::parse_ws_pcdata_single |
+                                   pugi::parse_fragment | pugi::parse_declaration;
 
 std::string position(std::string_view text, std::ptrdiff_t offset) {
     if (offset < 0)
@@ -41,7 +44,72 @@ bool isBlankText(pugi::xml_node n) {
     return true;
 }
 
+// The structural rules pugixml does not enforce: one root element, no text outside it, and an
+// XML declaration only as the very first node (where it is dropped: it is not a node for the
+// readers). Returns the problem with the offending node, or an empty text.
+std::string checkTopLevel(pugi::xml_document& doc, pugi::xml_node& at) {
+    int elements = 0;
+    for (pugi::xml_node n = doc.first_child(); n; n = n.next_sibling()) {
+        at = n;
+        switch (n.type()) {
+        case pugi::node_declaration:
+            if (n != doc.first_child())
+                return "XML declaration not at the start of the file";
+            break;
+        case pugi::node_pcdata:
+        case pugi::node_cdata:
+            return "text outside the root element";
+        case pugi::node_element:
+            if (++elements > 1)
+                return "more than one root element";
+            break;
+        default:
+            break;
+        }
+    }
+    at = pugi::xml_node();
+    if (elements == 0)
+        return "no root element";
+    if (doc.first_child().type() == pugi::node_declaration)
+        doc.remove_child(doc.first_child());
+    return {};
+}
+
 } // namespace
+
+Document Document::fromText(std::string_view text, std::string_view name) {
+    Document d;
+    const pugi::xml_parse_result r =
+        d.m_doc.load_buffer(text.data(), text.size(), kParseOptions, pugi::encoding_auto);
+    std::string problem;
+    std::ptrdiff_t offset = -1;
+    if (!r) {
+        problem = r.description();
+        offset = r.offset;
+    } else {
+        pugi::xml_node at;
+        problem = checkTopLevel(d.m_doc, at);
+        if (at) {
+            offset = at.offset_debug();
+            // Element and declaration offsets point at the name; report the '<' before it.
+            if (offset > 0 && at.type() != pugi::node_pcdata && at.type() != pugi::node_cdata) {
+                const std::size_t lt = text.rfind('<', std::size_t(offset));
+                if (lt != std::string_view::npos)
+                    offset = std::ptrdiff_t(lt);
+            }
+        }
+    }
+    if (problem.empty()) {
+        d.m_state = LoadState::Loaded;
+        return d;
+    }
+    d.m_doc.reset();
+    d.m_state = LoadState::Malformed;
+    d.m_error = "\"" + std::string(name) + "\" is not well-formed XML: " + problem;
+    if (offset >= 0)
+        d.m_error += " at " + position(text, offset);
+    return d;
+}
 
 Document Document::fromFile(const fs::path& path) {
     std::error_code ec;
@@ -60,22 +128,9 @@ Document Document::fromFile(const fs::path& path) {
     return fromText(text, pathText(path));
 }
 
-Document Document::fromText(std::string_view text, std::string_view name) {
-    Document d;
-    const pugi::xml_parse_result r =
-        d.m_doc.load_buffer(text.data(), text.size(), kParseOptions, pugi::encoding_auto);
-    if (r) {
-        d.m_state = LoadState::Loaded;
-    } else {
-        d.m_doc.reset();
-        d.m_state = LoadState::Malformed;
-        d.m_error = "\"" + std::string(name) + "\" is not well-formed XML: " + r.description() +
-                    " at " + position(text, r.offset);
-    }
-    return d;
+pugi::xml_node Document::root() const {
+    return m_doc.first_child();
 }
-
-pugi::xml_node Document::root() const { return m_doc.first_child(); }
 
 std::optional<std::string> Document::value(std::string_view name) const {
     return childText(root(), name);
@@ -145,7 +200,9 @@ Writer::Row& Writer::Row::set(std::string_view name, std::string_view value) {
     return *this;
 }
 
-Writer::Row Writer::addRow() { return Row(addElement("row")); }
+Writer::Row Writer::addRow() {
+    return Row(addElement("row"));
+}
 
 std::string Writer::text() const {
     std::ostringstream out;

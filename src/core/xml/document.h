@@ -19,8 +19,9 @@ enum class LoadState { Missing, Malformed, Loaded };
 
 class Document {
 public:
-    // A missing file is LoadState::Missing; a file that is not well-formed XML is Malformed with
-    // a message naming the file and the parser's position.
+    // A missing file is LoadState::Missing; a file that cannot be read or is not well-formed XML
+    // (including empty text, several root elements, text outside the root, or an XML declaration
+    // anywhere but at the start) is Malformed with a message naming the file and the position.
     static Document fromFile(const std::filesystem::path& path);
     static Document fromText(std::string_view text, std::string_view name = "document");
 
