@@ -1,0 +1,378 @@
+// The receive and transmit CAN frame lists of the four frame list screens.
+#include "tables/frame_list.h"
+
+#include "i18n/string_table.h"
+#include "project/app_state.h"
+#include "services.h"
+#include "text/convert.h"
+
+namespace kw::tables {
+
+namespace {
+
+std::vector<Column> tableColumns(const std::vector<FrameColumn>& columns) {
+    std::vector<Column> out;
+    for (const FrameColumn& c : columns) {
+        Column col{c.kind, c.width, {}};
+        if (c.kind == ColumnKind::DropDown)
+            col.items = {kType11, kType29};
+        out.push_back(std::move(col));
+    }
+    return out;
+}
+
+bool inRange(std::int64_t v, std::int64_t lo, std::int64_t hi) {
+    return v >= lo && v <= hi;
+}
+
+std::int64_t cobId(const std::string& text) {
+    return toInt64(text).value_or(-1);
+}
+std::int32_t number(std::string_view text) {
+    return toInt32Or(text, -1);
+}
+
+// Text indices of the tests that the four screens share in shape.
+struct PortChecks {
+    int cobId11, cobId29, dimension;
+};
+
+// Cob-ID in the range of the 11-bit or 29-bit format, then the dimension 1 to 8.
+int checkCobIdAndDimension(const std::string& cob, bool bits29, const std::string& dimension,
+                           const PortChecks& t) {
+    const std::int64_t id = cobId(cob);
+    if (bits29 ? !inRange(id, 0, kMaxCobId29) : !inRange(id, 0, kMaxCobId11))
+        return bits29 ? t.cobId29 : t.cobId11;
+    if (!inRange(number(dimension), 1, 8))
+        return t.dimension;
+    return 0;
+}
+
+// Default values against the frame's dimension: text `bad` for a byte outside 0 to 255,
+// `count` for a number of values other than the dimension.
+int checkDefaults(const std::string& text, const std::string& dimension, int bad, int count) {
+    switch (Check_Default_Values(trimView(text), number(dimension))) {
+    case 1:
+        return bad;
+    case 2:
+        return count;
+    default:
+        return 0;
+    }
+}
+
+// Receive list, device without Ethernet port.
+class ReceiveFrameListA final : public FrameList {
+public:
+    enum { CobID = 1, Dimension, Mnemonic };
+    ReceiveFrameListA()
+        : FrameList(FrameListKind::ReceiveA, {124, 125, 126, 127, 128, 129, -1, -1, 135, 139},
+                    {{130, ColumnKind::Number, 40, nullptr},
+                     {131, ColumnKind::Text, 100, "CobID"},
+                     {132, ColumnKind::Text, 100, "Dimensin"},
+                     {134, ColumnKind::Text, 380, "Mnemonic"}}) {}
+
+protected:
+    int checkRow(int r) const override {
+        return checkCobIdAndDimension(field(r, CobID), m_portFormat != 0, field(r, Dimension),
+                                      {136, 137, 138});
+    }
+    void writeRow(xml::Writer::Row& row, int r) const override {
+        row.set("CobID", field(r, CobID))
+            .set("Dimensin", field(r, Dimension))
+            .set("CobType", portType())
+            .set("Mnemonic", field(r, Mnemonic));
+    }
+};
+
+// Receive list, device with Ethernet port.
+class ReceiveFrameListK final : public FrameList {
+public:
+    enum { CobID = 1, Type, Dimension, TimeOut, RTR, TimeRTR, DefaultValues, Mnemonic };
+    ReceiveFrameListK()
+        : FrameList(FrameListKind::ReceiveK, {140, 141, 142, 143, 144, 145, 482, 483, 152, 158},
+                    {{146, ColumnKind::Number, 40, nullptr},
+                     {147, ColumnKind::Text, 100, "CobID"},
+                     {148, ColumnKind::DropDown, 100, "CobType", Fallback::PortFormatType},
+                     {149, ColumnKind::Text, 99, "Dimensin"},
+                     {150, ColumnKind::Text, 100, "TimeOut_Time", Fallback::Text, "0"},
+                     {479, ColumnKind::CheckBox, 31, "RTR", Fallback::Text, "N"},
+                     {480, ColumnKind::Text, 79, "TimeRTR", Fallback::Text, ""},
+                     {484, ColumnKind::Text, 140, "DefaultValues", Fallback::Text, ""},
+                     {151, ColumnKind::Text, 195, "Mnemonic"}}) {}
+
+    // Without "ParGen.xml" the remembered format is -1, so a missing "CobType" reads as 11-bit.
+    void readPortFormat(const xml::Document& parGen) override {
+        FrameList::readPortFormat(parGen);
+        if (parGen.state() == xml::LoadState::Missing)
+            m_portFormat = -1;
+    }
+
+protected:
+    int checkRow(int r) const override {
+        if (trimView(field(r, Type)).empty())
+            return 153;
+        if (int t = checkCobIdAndDimension(field(r, CobID), field(r, Type) == kType29,
+                                           field(r, Dimension), {155, 154, 156}))
+            return t;
+        if (!inRange(number(trimView(field(r, TimeOut))), 0, kMaxTimeMs))
+            return 157;
+        // RTR counts when it reads "Y" after trimming and upper-casing.
+        if (isTicked(field(r, RTR)) && !inRange(number(field(r, TimeRTR)), 1, kMaxTimeMs))
+            return 481;
+        return checkDefaults(field(r, DefaultValues), field(r, Dimension), 485, 486);
+    }
+    void writeRow(xml::Writer::Row& row, int r) const override {
+        // The derived flag follows the value the check accepted, blanks around it ignored.
+        const bool timeOut = toInt32Or(trimView(field(r, TimeOut)), 0) > 0;
+        row.set("CobID", field(r, CobID))
+            .set("CobType", field(r, Type))
+            .set("Dimensin", field(r, Dimension))
+            .set("TimeOut_Time", field(r, TimeOut))
+            .set("TimeOut", timeOut ? kTicked : kCleared)
+            .set("RTR", field(r, RTR))
+            .set("TimeRTR", field(r, TimeRTR))
+            .set("DefaultValues", field(r, DefaultValues))
+            .set("Mnemonic", field(r, Mnemonic));
+    }
+};
+
+// Transmit list, device without Ethernet port.
+class TransmitFrameListA final : public FrameList {
+public:
+    enum { CobID = 1, Dimension, RTR, Mnemonic };
+    TransmitFrameListA()
+        : FrameList(FrameListKind::TransmitA, {182, 183, 184, 185, 186, 187, -1, -1, 192, 196},
+                    {{188, ColumnKind::Number, 40, nullptr},
+                     {189, ColumnKind::Text, 100, "CobID"},
+                     {190, ColumnKind::Text, 100, "Dimensin"},
+                     {494, ColumnKind::CheckBox, 32, "RTR", Fallback::Text, "N"},
+                     {191, ColumnKind::Text, 400, "Mnemonic"}}) {}
+
+protected:
+    int checkRow(int r) const override {
+        return checkCobIdAndDimension(field(r, CobID), m_portFormat != 0, field(r, Dimension),
+                                      {193, 194, 195});
+    }
+    // The transmit triggers belong to the device with Ethernet port: fixed here.
+    void writeRow(xml::Writer::Row& row, int r) const override {
+        row.set("CobID", field(r, CobID))
+            .set("CobType", portType())
+            .set("Dimensin", field(r, Dimension))
+            .set("RTR", field(r, RTR))
+            .set("OnChange", kCleared)
+            .set("OnTimer", kCleared)
+            .set("Timer", "0")
+            .set("Mnemonic", field(r, Mnemonic));
+    }
+};
+
+// Transmit list, device with Ethernet port. It does not read "ParGen.xml".
+class TransmitFrameListK final : public FrameList {
+public:
+    enum { CobID = 1, Type, Dimension, RTR, OnChange, OnTimer, Timer, DefaultValues, Mnemonic };
+    TransmitFrameListK()
+        : FrameList(FrameListKind::TransmitK, {197, 198, 199, 200, 201, 202, 487, 488, 212, 218},
+                    {{203, ColumnKind::Number, 40, nullptr},
+                     {204, ColumnKind::Text, 100, "CobID"},
+                     {205, ColumnKind::DropDown, 100, "CobType", Fallback::Text, kType11},
+                     {206, ColumnKind::Text, 100, "Dimensin"},
+                     {207, ColumnKind::CheckBox, 31, "RTR", Fallback::Text, "N"},
+                     {208, ColumnKind::CheckBox, 75, "OnChange", Fallback::Text, "N"},
+                     {209, ColumnKind::CheckBox, 66, "OnTimer", Fallback::Text, "N"},
+                     {210, ColumnKind::Text, 100, "Timer", Fallback::Text, "0"},
+                     {489, ColumnKind::Text, 140, "DefaultValues", Fallback::Text, ""},
+                     {211, ColumnKind::Text, 130, "Mnemonic"}}) {}
+
+    void readPortFormat(const xml::Document&) override {}
+
+protected:
+    int checkRow(int r) const override {
+        if (trimView(field(r, Type)).empty())
+            return 213;
+        if (int t = checkCobIdAndDimension(field(r, CobID), field(r, Type) == kType29,
+                                           field(r, Dimension), {215, 214, 216}))
+            return t;
+        // On Timer counts when it reads "Y" in capitals, without trimming.
+        if (upper(field(r, OnTimer)) == kTicked && !inRange(number(field(r, Timer)), 0, kMaxTimeMs))
+            return 217;
+        return checkDefaults(field(r, DefaultValues), field(r, Dimension), 490, 491);
+    }
+    void writeRow(xml::Writer::Row& row, int r) const override {
+        row.set("CobID", field(r, CobID))
+            .set("CobType", field(r, Type))
+            .set("Dimensin", field(r, Dimension))
+            .set("RTR", field(r, RTR))
+            .set("OnChange", field(r, OnChange))
+            .set("OnTimer", field(r, OnTimer))
+            .set("Timer", field(r, Timer))
+            .set("DefaultValues", field(r, DefaultValues))
+            .set("Mnemonic", field(r, Mnemonic));
+    }
+};
+
+} // namespace
+
+FrameList::FrameList(FrameListKind kind, FrameListTexts texts, std::vector<FrameColumn> columns)
+    : m_kind(kind), m_texts(texts), m_columns(std::move(columns)),
+      m_table(tableColumns(m_columns), kFrameRows) {}
+
+const std::filesystem::path& FrameList::path(const AppState& app) const {
+    return receive() ? app.File_RCobDef : app.File_TCobDef;
+}
+
+void FrameList::setHeaders(const StringTable& texts) {
+    for (int c = 0; c < int(m_columns.size()); ++c)
+        m_table.setCell(0, c, texts.text(m_columns[std::size_t(c)].header));
+}
+
+void FrameList::clear() {
+    m_table.clearRows();
+}
+
+void FrameList::readPortFormat(const xml::Document& parGen) {
+    m_portFormat = 0;
+    if (const auto text = parGen.value("CANType"))
+        m_portFormat = toInt32Or(*text, 0);
+}
+
+LoadReport FrameList::load(const xml::Document& list) {
+    LoadReport report;
+    if (list.state() == xml::LoadState::Malformed) {
+        report.messages.push_back(list.error() +
+                                  ". The list starts empty; OK replaces the file with it.");
+        return report;
+    }
+    if (!list.loaded())
+        return report;
+    const std::vector<pugi::xml_node> rows = list.rows();
+    const int total = int(rows.size());
+    const int shown = std::min(total, m_table.dataRows());
+    for (int i = 0; i < shown; ++i) {
+        const int r = i + 1;
+        for (int c = 1; c < int(m_columns.size()); ++c) {
+            const FrameColumn& col = m_columns[std::size_t(c)];
+            std::optional<std::string> value = xml::attribute(rows[std::size_t(i)], col.attribute);
+            if (!value) {
+                switch (col.fallback) {
+                case Fallback::Required:
+                    m_table.clearFields(r);
+                    report.messages.push_back(
+                        std::string(fileName()) + " row " + std::to_string(r) + ": attribute \"" +
+                        col.attribute +
+                        "\" is missing. Loading stopped at this row; saving drops it and every "
+                        "row after it.");
+                    return report;
+                case Fallback::Text:
+                    value = col.fallbackText;
+                    break;
+                case Fallback::PortFormatType:
+                    value = m_portFormat == 1 ? kType29 : kType11;
+                    break;
+                }
+            }
+            m_table.setCell(r, c, std::move(*value));
+        }
+        report.loadedRows = r;
+    }
+    if (total > shown) {
+        report.droppedRows = total - shown;
+        report.messages.push_back(std::string(fileName()) + " holds " + std::to_string(total) +
+                                  " rows; the table shows the first " + std::to_string(shown) +
+                                  ". " + std::to_string(report.droppedRows) +
+                                  " rows were not loaded, and saving will drop them.");
+    }
+    return report;
+}
+
+LoadReport FrameList::FormShow(const AppState& app, Prompts& prompts) {
+    clear();
+    m_table.setCurrent(1, 1);
+    if (m_kind != FrameListKind::TransmitK)
+        readPortFormat(xml::Document::fromFile(app.File_ParGen));
+    LoadReport report = load(xml::Document::fromFile(path(app)));
+    Do_Copy = false;
+    for (const std::string& message : report.messages)
+        prompts.error(message);
+    return report;
+}
+
+int FrameList::listLength() const {
+    int n = 0;
+    while (n < m_table.dataRows() && !trimView(m_table.cell(n + 1, 1)).empty())
+        ++n;
+    return n;
+}
+
+std::optional<CheckFailure> FrameList::Controllo_dati(const StringTable& texts) const {
+    const int n = listLength();
+    for (int r = 1; r <= n; ++r) {
+        if (const int failed = checkRow(r))
+            return CheckFailure{
+                r, failed, texts.text(m_texts.errorRow) + std::to_string(r) + texts.text(failed)};
+    }
+    return std::nullopt;
+}
+
+xml::Writer FrameList::document() const {
+    // The transmit list of the device with Ethernet port carries no version comment.
+    xml::Writer writer("COBID", m_kind != FrameListKind::TransmitK);
+    const int n = listLength();
+    for (int r = 1; r <= n; ++r) {
+        xml::Writer::Row row = writer.addRow();
+        writeRow(row, r);
+    }
+    return writer;
+}
+
+bool FrameList::Btn_OKClick(const std::filesystem::path& path, const StringTable& texts,
+                            Prompts& prompts, const ChunkWriter& writer) const {
+    if (const auto failure = Controllo_dati(texts)) {
+        prompts.error(failure->message);
+        return false;
+    }
+    const Status saved = document().save(path, writer);
+    if (!saved.ok()) {
+        prompts.error(saved.error);
+        return false;
+    }
+    return true;
+}
+
+bool FrameList::deleteRow(const StringTable& texts, Prompts& prompts) {
+    const int r = m_table.currentRow();
+    if (prompts.confirm(texts.text(m_texts.confirmDelete) + std::to_string(r)) != Answer::Yes)
+        return false;
+    Del_Row(r, m_table);
+    return true;
+}
+
+void FrameList::insertRow() {
+    Ins_Row(m_table.currentRow(), m_table);
+}
+
+void FrameList::copyRow(RowClipboard& clipboard) {
+    Copy_Row(m_table, m_table.currentRow(), clipboard);
+    Do_Copy = true;
+}
+
+PasteResult FrameList::pasteRow(const RowClipboard& clipboard, const StringTable& texts,
+                                Prompts& prompts) {
+    return Paste_Row(m_table, m_table.currentRow(), Do_Copy, clipboard, texts, prompts);
+}
+
+std::unique_ptr<FrameList> makeFrameList(FrameListKind kind) {
+    switch (kind) {
+    case FrameListKind::ReceiveA:
+        return std::make_unique<ReceiveFrameListA>();
+    case FrameListKind::ReceiveK:
+        return std::make_unique<ReceiveFrameListK>();
+    case FrameListKind::TransmitA:
+        return std::make_unique<TransmitFrameListA>();
+    case FrameListKind::TransmitK:
+        return std::make_unique<TransmitFrameListK>();
+    }
+    return nullptr;
+}
+
+} // namespace kw::tables

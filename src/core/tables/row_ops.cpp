@@ -1,0 +1,92 @@
+// The row routines shared by the frame list screens.
+#include "tables/row_ops.h"
+
+#include "i18n/string_table.h"
+#include "services.h"
+#include "text/convert.h"
+
+namespace kw::tables {
+
+namespace {
+constexpr int kTextRowUsed = 395;
+constexpr int kTextBadCopy = 396;
+constexpr int kTextNothingCopied = 397;
+} // namespace
+
+void Del_Row(int r, Table& table) {
+    if (!table.validDataRow(r))
+        return;
+    for (int i = r; i <= table.RowCount() - 2; ++i)
+        table.copyFields(i + 1, i);
+    table.clearFields(table.RowCount() - 1);
+}
+
+void Ins_Row(int r, Table& table) {
+    if (!table.validDataRow(r))
+        return;
+    for (int i = table.RowCount() - 1; i >= r + 1; --i)
+        table.copyFields(i - 1, i);
+    table.clearFields(r);
+}
+
+void Copy_Row(const Table& table, int r, RowClipboard& clipboard) {
+    if (!table.validDataRow(r))
+        return;
+    clipboard.clear();
+    for (int c = 1; c < table.ColCount(); ++c)
+        clipboard.push_back(table.cell(r, c));
+}
+
+PasteResult Paste_Row(Table& table, int r, bool doCopy, const RowClipboard& clipboard,
+                      const StringTable& texts, Prompts& prompts) {
+    if (!doCopy) {
+        prompts.error(texts.text(kTextNothingCopied));
+        return PasteResult::NothingCopied;
+    }
+    if (int(clipboard.size()) + 1 != table.ColCount()) {
+        prompts.error(texts.text(kTextBadCopy));
+        return PasteResult::BadClipboard;
+    }
+    if (!table.validDataRow(r))
+        return PasteResult::Declined;
+    bool used = false;
+    for (int c = 1; c < table.ColCount() && !used; ++c)
+        used = table.kind(c) != ColumnKind::CheckBox && !trimView(table.cell(r, c)).empty();
+    if (used && prompts.confirm(texts.text(kTextRowUsed)) != Answer::Yes)
+        return PasteResult::Declined;
+    for (int c = 1; c < table.ColCount(); ++c)
+        table.setCell(r, c, clipboard[std::size_t(c - 1)]);
+    return PasteResult::Pasted;
+}
+
+int Check_Default_Values(std::string_view text, int dimension) {
+    if (text.empty())
+        return 0;
+    int count = 0;
+    bool bad = false;
+    std::string_view rest = text;
+    bool remains = true;
+    while (remains) {
+        std::string_view piece;
+        const auto comma = rest.find(',');
+        if (comma != std::string_view::npos) {
+            piece = trimView(rest.substr(0, comma));
+            rest = trimView(rest.substr(comma + 1));
+            remains = !rest.empty();
+        } else {
+            piece = rest;
+            remains = false;
+        }
+        const std::int32_t value = toInt32Or(piece, -1);
+        if (value < 0 || value > 255) {
+            bad = true;
+            break;
+        }
+        ++count;
+    }
+    if (count != dimension)
+        return 2;
+    return bad ? 1 : 0;
+}
+
+} // namespace kw::tables
