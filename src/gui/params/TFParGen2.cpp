@@ -1,0 +1,431 @@
+// The communication parameters screen.
+#include "params/TFParGen2.h"
+
+#include "qt_text.h"
+#include "widgets/collapsible_panel_group.h"
+#include "widgets/title_panel.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace kw::gui {
+
+namespace {
+
+using params::Element;
+
+// Control positions inside a panel's content area: a label column and a field column, one row
+// every 28 pixels. Labels sit 3 pixels below the top of their field.
+constexpr int kWidth = 460;
+constexpr int kInitialHeight = 700;
+constexpr int kLabelX = 12;
+constexpr int kLabelW = 190;
+constexpr int kLabelH = 18;
+constexpr int kLabelDrop = 3;
+constexpr int kFieldX = 210;
+constexpr int kFieldW = 200;
+constexpr int kFieldH = 24;
+constexpr int kRow0 = 10;
+constexpr int kPitch = 28;
+constexpr int kByteW = 38; // one address byte
+constexpr int kDotW = 8;
+constexpr int kBottomMargin = 12;
+
+constexpr int row(int n) {
+    return kRow0 + n * kPitch;
+}
+
+int bottom(const QWidget* w) {
+    return w->y() + w->height();
+}
+
+QLabel* newLabel(QWidget* parent, const char* name, int rowIndex) {
+    auto* l = new QLabel(parent);
+    l->setObjectName(name);
+    l->setGeometry(kLabelX, row(rowIndex) + kLabelDrop, kLabelW, kLabelH);
+    return l;
+}
+
+QComboBox* newList(QWidget* parent, Element e, int rowIndex, int x = kFieldX, int w = kFieldW) {
+    auto* c = new QComboBox(parent);
+    c->setObjectName(params::info(e).control);
+    c->setEditable(false);
+    for (const char* item : params::info(e).items)
+        c->addItem(QString::fromUtf8(item));
+    c->setGeometry(x, row(rowIndex), w, kFieldH);
+    return c;
+}
+
+QLineEdit* newField(QWidget* parent, Element e, int x, int y, int w) {
+    auto* f = new QLineEdit(parent);
+    f->setObjectName(params::info(e).control);
+    f->setGeometry(x, y, w, kFieldH);
+    return f;
+}
+
+QCheckBox* newCheck(QWidget* parent, Element e, int x, int y, int w) {
+    auto* c = new QCheckBox(parent);
+    c->setObjectName(params::info(e).control);
+    c->setGeometry(x, y, w, kFieldH);
+    return c;
+}
+
+void buddy(QLabel* label, QWidget* control) {
+    label->setBuddy(control);
+}
+
+} // namespace
+
+TFParGen2::TFParGen2(AppContext& context, QWidget* parent) : QDialog(parent), m_ctx(context) {
+    setObjectName("TFParGen2");
+    setModal(true);
+
+    m_title = new TitlePanel(this);
+    m_title->setCode(QString::fromUtf8(kSwCode));
+
+    m_cpg = new CollapsiblePanelGroup(this);
+    m_cpg->setObjectName("CPG");
+    CP_Select_Device = m_cpg->addPanel("CP_Select_Device");
+    CP_CAN = m_cpg->addPanel("CP_CAN");
+    CP_Modbus_Slave = m_cpg->addPanel("CP_Modbus_Slave");
+    CP_Ethernet = m_cpg->addPanel("CP_Ethernet");
+
+    // 1. Device kind.
+    QWidget* p = CP_Select_Device->content();
+    CB_Select_Device_Device = newList(p, Element::Select_Device, 0, kLabelX, 300);
+
+    // 2. CAN port.
+    p = CP_CAN->content();
+    L_CAN_Baudrate = newLabel(p, "L_CAN_Baudrate", 0);
+    CB_CAN_Baudrate = newList(p, Element::BaudRateCAN, 0);
+    L_CAN_Type = newLabel(p, "L_CAN_Type", 1);
+    CB_CAN_Type = newList(p, Element::CANType, 1);
+    L_CAN_TimeOut = newLabel(p, "L_CAN_TimeOut", 2);
+    E_CAN_TimeOut = newField(p, Element::TimeOut_Data, kFieldX, row(2), kFieldW);
+    L_CAN_Mod_Reg_Timeout = newLabel(p, "L_CAN_Mod_Reg_Timeout", 3);
+    E_CAN_Mod_Reg_Timeout = newField(p, Element::TO_ModReg, kFieldX, row(3), kFieldW);
+    buddy(L_CAN_Baudrate, CB_CAN_Baudrate);
+    buddy(L_CAN_Type, CB_CAN_Type);
+    buddy(L_CAN_TimeOut, E_CAN_TimeOut);
+    buddy(L_CAN_Mod_Reg_Timeout, E_CAN_Mod_Reg_Timeout);
+
+    // 3. Modbus slave serial port. The ID Device row is laid out below the stop bits and moved up
+    // into their row when the layout hides them.
+    p = CP_Modbus_Slave->content();
+    L_ModbusSlave_Serial = newLabel(p, "L_ModbusSlave_Serial", 0);
+    CB_ModbusSlave_Serial = newList(p, Element::Serial, 0);
+    L_ModbusSlave_Baudrate = newLabel(p, "L_ModbusSlave_Baudrate", 1);
+    CB_ModbusSlave_Baudrate = newList(p, Element::Baud_Ser, 1);
+    L_ModbusSlave_Parity = newLabel(p, "L_ModbusSlave_Parity", 2);
+    CB_ModbusSlave_Parity = newList(p, Element::Par_Ser, 2);
+    L_ModbusSlave_StopBits = newLabel(p, "L_ModbusSlave_StopBits", 3);
+    CB_ModbusSlave_StopBits = newList(p, Element::StopBits_Ser, 3);
+    L_ModbusSlave_IDDevice = newLabel(p, "L_ModbusSlave_IDDevice", 4);
+    E_ModbusSlave_IDDevice = newField(p, Element::IDDev_Ser, kFieldX, row(4), kFieldW);
+    CB_ModbusSlave_ReadInput =
+        newCheck(p, Element::Read_With_Input_Functions, kLabelX, row(5), kLabelW + kFieldW);
+    CB_ModbusSlave_CancelDataAfterRead =
+        newCheck(p, Element::Cancel_Data, kLabelX, row(6), kLabelW + kFieldW);
+    CB_ModbusSlave_NoCancelIfReadInputReg =
+        newCheck(p, Element::Can_Data_Inp_Reg, kLabelX, row(7), kLabelW + kFieldW);
+    buddy(L_ModbusSlave_Serial, CB_ModbusSlave_Serial);
+    buddy(L_ModbusSlave_Baudrate, CB_ModbusSlave_Baudrate);
+    buddy(L_ModbusSlave_Parity, CB_ModbusSlave_Parity);
+    buddy(L_ModbusSlave_StopBits, CB_ModbusSlave_StopBits);
+    buddy(L_ModbusSlave_IDDevice, E_ModbusSlave_IDDevice);
+
+    // 4. Ethernet: three rows of four address bytes separated by "." labels.
+    p = CP_Ethernet->content();
+    L_Ethernet_IP = newLabel(p, "L_Ethernet_IP", 0);
+    L_Ethernet_SM = newLabel(p, "L_Ethernet_SM", 1);
+    CB_Ethernet_En_GAT = newCheck(p, Element::Ethernet_EN_GAT, kLabelX, row(2), kLabelW);
+    for (int r = 0; r < 3; ++r) {
+        for (int b = 0; b < 4; ++b) {
+            const int x = kFieldX + b * (kByteW + kDotW);
+            const auto e = Element(int(Element::Ethernet_IP1) + r * 4 + b);
+            QLineEdit* f = newField(p, e, x, row(r), kByteW);
+            f->installEventFilter(this);
+            m_address[std::size_t(r * 4 + b)] = f;
+            if (b < 3) {
+                auto* dot = new QLabel(".", p);
+                dot->setObjectName(QString("L_Dot_%1_%2").arg(r + 1).arg(b + 1));
+                dot->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
+                dot->setGeometry(x + kByteW, row(r), kDotW, kFieldH - 4);
+            }
+        }
+    }
+    buddy(L_Ethernet_IP, m_address[0]);
+    buddy(L_Ethernet_SM, m_address[4]);
+
+    for (const params::ElementInfo& i : params::elements())
+        m_controls[std::size_t(i.element)] = findChild<QWidget*>(QLatin1String(i.control));
+
+    Btn_OK = new QPushButton(this);
+    Btn_OK->setObjectName("Btn_OK");
+    Btn_Cancel = new QPushButton(this);
+    Btn_Cancel->setObjectName("Btn_Cancel");
+    // Enter in a field must not confirm the screen by accident.
+    Btn_OK->setAutoDefault(false);
+    Btn_Cancel->setAutoDefault(false);
+    connect(Btn_OK, &QPushButton::clicked, this, &TFParGen2::Btn_OKClick);
+    connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->setContentsMargins(8, 4, 8, 8);
+    buttons->addStretch(1);
+    buttons->addWidget(Btn_OK);
+    buttons->addWidget(Btn_Cancel);
+
+    auto* cpgBox = new QVBoxLayout;
+    cpgBox->setContentsMargins(8, 8, 8, 4);
+    cpgBox->addWidget(m_cpg);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_title);
+    layout->addLayout(cpgBox, 1);
+    layout->addLayout(buttons);
+
+    connect(CB_Select_Device_Device, &QComboBox::currentIndexChanged, this,
+            &TFParGen2::Move_GroupBoxs);
+
+    // The width is fixed; only the height follows the user.
+    setFixedWidth(kWidth);
+    setMinimumHeight(240);
+    resize(kWidth, kInitialHeight);
+
+    for (CollapsiblePanel* panel : m_cpg->panels())
+        panel->hide();
+    Order_TAB_Panels();
+    Move_GroupBoxs();
+    Set_Lang();
+}
+
+// The panels in their order, each with its numbered header; the Ethernet panel only for the
+// device with Ethernet port.
+void TFParGen2::Order_TAB_Panels() {
+    CP_Select_Device->show();
+    CP_CAN->show();
+    CP_Modbus_Slave->show();
+    CP_Ethernet->setVisible(CB_Select_Device_Device->currentIndex() == params::kDeviceWithEthernet);
+    setTabOrder(CP_Select_Device, CP_CAN);
+    setTabOrder(CP_CAN, CP_Modbus_Slave);
+    setTabOrder(CP_Modbus_Slave, CP_Ethernet);
+}
+
+void TFParGen2::Set_Lang() {
+    auto s = [this](int i) { return qs(m_ctx.str(i)); };
+    setWindowTitle(s(600));
+    m_title->setDescription(s(601));
+    // The headers follow the language as every other caption does.
+    CP_Select_Device->setCaption("1. " + s(606));
+    CP_CAN->setCaption("2. " + s(678));
+    CP_Modbus_Slave->setCaption("3. " + s(608));
+    CP_Ethernet->setCaption("4. " + s(687));
+
+    CB_Select_Device_Device->setToolTip(s(607));
+    CB_Select_Device_Device->setAccessibleName(s(606));
+
+    const struct {
+        QLabel* label;
+        QWidget* control;
+        int caption, hint;
+    } rows[] = {
+        {L_CAN_Baudrate, CB_CAN_Baudrate, 679, 680},
+        {L_CAN_Type, CB_CAN_Type, 681, 682},
+        {L_CAN_TimeOut, E_CAN_TimeOut, 683, 684},
+        {L_CAN_Mod_Reg_Timeout, E_CAN_Mod_Reg_Timeout, 685, 686},
+        {L_ModbusSlave_Serial, CB_ModbusSlave_Serial, 609, 610},
+        {L_ModbusSlave_Baudrate, CB_ModbusSlave_Baudrate, 611, 612},
+        {L_ModbusSlave_Parity, CB_ModbusSlave_Parity, 613, 614},
+        {L_ModbusSlave_StopBits, CB_ModbusSlave_StopBits, 615, 616},
+        {L_ModbusSlave_IDDevice, E_ModbusSlave_IDDevice, 617, 618},
+    };
+    for (const auto& r : rows) {
+        r.label->setText(s(r.caption));
+        r.control->setToolTip(s(r.hint));
+    }
+
+    const struct {
+        QCheckBox* box;
+        int caption, hint;
+    } checks[] = {
+        {CB_ModbusSlave_ReadInput, 619, 620},
+        {CB_ModbusSlave_CancelDataAfterRead, 621, 622},
+        {CB_ModbusSlave_NoCancelIfReadInputReg, 623, 624},
+        {CB_Ethernet_En_GAT, 698, 699},
+    };
+    for (const auto& c : checks) {
+        c.box->setText(s(c.caption));
+        c.box->setToolTip(s(c.hint));
+    }
+
+    L_Ethernet_IP->setText(s(688));
+    L_Ethernet_SM->setText(s(693));
+    const int rowCaption[3] = {688, 693, 698};
+    const int rowFirstHint[3] = {689, 694, 700};
+    for (int r = 0; r < 3; ++r) {
+        for (int b = 0; b < 4; ++b) {
+            QLineEdit* f = m_address[std::size_t(r * 4 + b)];
+            f->setToolTip(s(rowFirstHint[r] + b));
+            f->setAccessibleName(s(rowCaption[r]) + " " + QString::number(b + 1));
+        }
+    }
+
+    Btn_OK->setText(s(602));
+    Btn_OK->setToolTip(s(604));
+    Btn_Cancel->setText(s(603));
+    Btn_Cancel->setToolTip(s(605));
+}
+
+void TFParGen2::showEvent(QShowEvent* event) {
+    // A window restored by the system is not a new showing.
+    if (!event->spontaneous())
+        FormShow();
+    QDialog::showEvent(event);
+}
+
+void TFParGen2::FormShow() {
+    const params::ParGenLoad load = params::loadParGen(m_ctx.state.File_ParGen);
+    m_loaded = load.values;
+    toControls(m_loaded);
+    Move_GroupBoxs();
+    m_cpg->verticalScrollBar()->setValue(0);
+    if (!load.ok())
+        m_ctx.prompts.error(load.error +
+                            "\nThe default values are shown; the file is replaced only when "
+                            "you confirm with OK.");
+}
+
+void TFParGen2::toControls(const params::ParGen& values) {
+    for (const params::ElementInfo& i : params::elements()) {
+        switch (i.kind) {
+        case params::Kind::DeviceList:
+        case params::Kind::List:
+            list(i.element)->setCurrentIndex(values.position(i.element));
+            break;
+        case params::Kind::Typed:
+            field(i.element)->setText(qs(values.text(i.element)));
+            break;
+        case params::Kind::Check:
+            check(i.element)->setChecked(values.checked(i.element));
+            break;
+        }
+    }
+}
+
+params::ParGen TFParGen2::values() const {
+    params::ParGen v = m_loaded;
+    for (const params::ElementInfo& i : params::elements()) {
+        switch (i.kind) {
+        case params::Kind::DeviceList:
+        case params::Kind::List:
+            // A list showing no item keeps the position it was loaded with.
+            if (const int pos = list(i.element)->currentIndex(); pos >= 0)
+                v.setPosition(i.element, pos);
+            break;
+        case params::Kind::Typed:
+            // Text the user never edited is written back byte for byte as it was read.
+            if (field(i.element)->isModified())
+                v.setText(i.element, ss(field(i.element)->text()));
+            break;
+        case params::Kind::Check:
+            v.setChecked(i.element, check(i.element)->isChecked());
+            break;
+        }
+    }
+    return v;
+}
+
+void TFParGen2::Btn_OKClick() {
+    if (!Controllo_Dati())
+        return;
+    const Status saved = values().save(m_ctx.state.File_ParGen);
+    if (!saved.ok()) {
+        m_ctx.prompts.error(saved.error);
+        return;
+    }
+    accept();
+}
+
+void TFParGen2::Move_GroupBoxs() {
+    RePosition_Objects_52917();
+}
+
+void TFParGen2::RePosition_Objects_52917() {
+    const bool ethernet = CB_Select_Device_Device->currentIndex() == params::kDeviceWithEthernet;
+
+    CP_Select_Device->setPanelHeight(bottom(CB_Select_Device_Device) +
+                                     CP_Select_Device->headerHeight() + kBottomMargin);
+
+    for (QWidget* w : {static_cast<QWidget*>(L_CAN_Type), static_cast<QWidget*>(CB_CAN_Type),
+                       static_cast<QWidget*>(L_CAN_TimeOut), static_cast<QWidget*>(E_CAN_TimeOut),
+                       static_cast<QWidget*>(L_CAN_Mod_Reg_Timeout),
+                       static_cast<QWidget*>(E_CAN_Mod_Reg_Timeout)})
+        w->setVisible(!ethernet);
+    CP_CAN->setPanelHeight(bottom(ethernet ? static_cast<QWidget*>(CB_CAN_Baudrate)
+                                           : static_cast<QWidget*>(E_CAN_Mod_Reg_Timeout)) +
+                           CP_CAN->headerHeight() + kBottomMargin);
+
+    L_ModbusSlave_StopBits->hide();
+    CB_ModbusSlave_StopBits->hide();
+    L_ModbusSlave_IDDevice->move(L_ModbusSlave_IDDevice->x(), L_ModbusSlave_StopBits->y());
+    E_ModbusSlave_IDDevice->move(E_ModbusSlave_IDDevice->x(), L_ModbusSlave_StopBits->y() - 3);
+    CB_ModbusSlave_ReadInput->hide();
+    CB_ModbusSlave_CancelDataAfterRead->move(CB_ModbusSlave_CancelDataAfterRead->x(),
+                                             E_ModbusSlave_IDDevice->y() + 28);
+    CB_ModbusSlave_NoCancelIfReadInputReg->move(CB_ModbusSlave_NoCancelIfReadInputReg->x(),
+                                                E_ModbusSlave_IDDevice->y() + 56);
+    CB_ModbusSlave_CancelDataAfterRead->setVisible(!ethernet);
+    CB_ModbusSlave_NoCancelIfReadInputReg->setVisible(!ethernet);
+    CP_Modbus_Slave->setPanelHeight(
+        bottom(ethernet ? static_cast<QWidget*>(E_ModbusSlave_IDDevice)
+                        : static_cast<QWidget*>(CB_ModbusSlave_NoCancelIfReadInputReg)) +
+        CP_Modbus_Slave->headerHeight() + kBottomMargin);
+
+    CP_Ethernet->setVisible(ethernet);
+    if (ethernet)
+        CP_Ethernet->setPanelHeight(bottom(m_address[11]) + CP_Ethernet->headerHeight() +
+                                    kBottomMargin);
+}
+
+bool TFParGen2::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress)
+        for (QLineEdit* f : m_address)
+            if (watched == f)
+                return KeyPress(f, static_cast<QKeyEvent*>(event));
+    return QDialog::eventFilter(watched, event);
+}
+
+bool TFParGen2::KeyPress(QLineEdit* field, QKeyEvent* event) {
+    if (event->text() != QLatin1String("."))
+        return false;
+    const auto at = std::find(m_address.begin(), m_address.end(), field);
+    const auto next = at + 1;
+    // The last field of the chain only swallows the ".".
+    if (next != m_address.end() && (*next)->isVisible() && (*next)->isEnabled())
+        (*next)->setFocus(Qt::TabFocusReason);
+    return true;
+}
+
+QComboBox* TFParGen2::list(Element e) const {
+    return static_cast<QComboBox*>(m_controls[std::size_t(e)]);
+}
+QLineEdit* TFParGen2::field(Element e) const {
+    return static_cast<QLineEdit*>(m_controls[std::size_t(e)]);
+}
+QCheckBox* TFParGen2::check(Element e) const {
+    return static_cast<QCheckBox*>(m_controls[std::size_t(e)]);
+}
+
+} // namespace kw::gui
