@@ -2,6 +2,7 @@
 // values written back unchanged, and the writer.
 #include "params/par_gen.h"
 
+#include "project/project_store.h"
 #include "xml/document.h"
 
 #include <gtest/gtest.h>
@@ -206,6 +207,35 @@ TEST(ParGenSave, FailedWriteLeavesTheOldFileAndNamesIt) {
     EXPECT_FALSE(s.ok());
     EXPECT_NE(s.error.find("ParGen.xml"), std::string::npos) << s.error;
     EXPECT_EQ(fileText(file), old.documentText());
+}
+
+// The screen's item and the main window's device kind read the same element with different
+// rules: the screen does not trim, the main window does.
+TEST(ParGenDeviceKind, SavedDeviceDrivesTheMainWindowsDeviceKind) {
+    const struct {
+        const char* stored;
+        int screenItem;
+        int selectType;
+    } cases[] = {
+        {"Device With Ethernet Port", 1, 1},
+        {"device with ethernet port", 1, 1},
+        {" Device With Ethernet Port", 0, 1},
+        {"Device Without Ethernet Port", 0, 0},
+        {"Ethernet", 0, 0},
+    };
+    TempDir dir;
+    const fs::path file = dir.path() / "ParGen.xml";
+    for (const auto& c : cases) {
+        ASSERT_TRUE(saveFileAtomic(
+                        file, doc(std::string("<Select_Device>") + c.stored + "</Select_Device>"))
+                        .ok());
+        const ParGenLoad shown = loadParGen(file);
+        EXPECT_EQ(shown.values.device(), c.screenItem) << c.stored;
+        EXPECT_EQ(selectType377(file), c.selectType) << c.stored;
+        // Confirming the screen then writes the kind it showed.
+        ASSERT_TRUE(shown.values.save(file).ok());
+        EXPECT_EQ(selectType377(file), c.screenItem) << c.stored;
+    }
 }
 
 } // namespace
