@@ -1,0 +1,131 @@
+// Loading the project documents and reading their values for the compiler.
+#include "compiler/project_documents.h"
+
+#include "text/convert.h"
+
+namespace kw::compiler {
+
+namespace fs = std::filesystem;
+
+DocumentPaths DocumentPaths::inFolder(const fs::path& projectDir) {
+    return {projectDir / kParGenName, projectDir / kRCobDefName, projectDir / kRInfoCobName,
+            projectDir / kTCobDefName, projectDir / kTInfoCobName};
+}
+
+std::vector<pugi::xml_node> SourceDocument::rows() const {
+    if (!exists())
+        return {};
+    return doc.rows();
+}
+
+namespace {
+
+SourceDocument loadOne(const fs::path& path, const char* name) {
+    SourceDocument d{name, xml::Document::fromFile(path)};
+    if (d.doc.state() == xml::LoadState::Malformed)
+        throw CompileError(d.doc.error());
+    return d;
+}
+
+SourceDocument parseOne(const std::optional<std::string>& text, const char* name) {
+    SourceDocument d{name, {}};
+    if (text) {
+        d.doc = xml::Document::fromText(*text, name);
+        if (d.doc.state() == xml::LoadState::Malformed)
+            throw CompileError(d.doc.error());
+    }
+    return d;
+}
+
+} // namespace
+
+ProjectDocuments ProjectDocuments::load(const DocumentPaths& p) {
+    return {loadOne(p.parGen, kParGenName), loadOne(p.rCobDef, kRCobDefName),
+            loadOne(p.rInfoCob, kRInfoCobName), loadOne(p.tCobDef, kTCobDefName),
+            loadOne(p.tInfoCob, kTInfoCobName)};
+}
+
+ProjectDocuments ProjectDocuments::fromTexts(const DocumentTexts& t) {
+    return {parseOne(t.parGen, kParGenName), parseOne(t.rCobDef, kRCobDefName),
+            parseOne(t.rInfoCob, kRInfoCobName), parseOne(t.tCobDef, kTCobDefName),
+            parseOne(t.tInfoCob, kTInfoCobName)};
+}
+
+std::string RowReader::where() const {
+    return m_doc.name + " row " + std::to_string(m_index + 1);
+}
+
+std::optional<std::string> RowReader::text(std::string_view attribute) const {
+    return xml::attribute(m_row, attribute);
+}
+
+std::optional<std::int32_t> RowReader::int32(std::string_view attribute) const {
+    const auto t = text(attribute);
+    return t ? toInt32(*t) : std::nullopt;
+}
+
+std::string RowReader::requiredText(std::string_view attribute) const {
+    auto t = text(attribute);
+    if (!t)
+        throw CompileError(where() + ": attribute \"" + std::string(attribute) + "\" is missing");
+    return *t;
+}
+
+void RowReader::notANumber(std::string_view attribute, const std::string& text) const {
+    throw CompileError(where() + ": attribute \"" + std::string(attribute) +
+                       "\" is not a number: \"" + text + "\"");
+}
+
+std::int32_t RowReader::requiredInt32(std::string_view attribute) const {
+    const std::string t = requiredText(attribute);
+    const auto v = toInt32(t);
+    if (!v)
+        notANumber(attribute, t);
+    return *v;
+}
+
+std::int64_t RowReader::requiredInt64(std::string_view attribute) const {
+    const std::string t = requiredText(attribute);
+    const auto v = toInt64(t);
+    if (!v)
+        notANumber(attribute, t);
+    return *v;
+}
+
+bool RowReader::isYes(std::string_view attribute, bool trimmed) const {
+    const auto t = text(attribute);
+    if (!t)
+        return false;
+    return upper(trimmed ? trimView(*t) : std::string_view(*t)) == "Y";
+}
+
+std::optional<std::string> ParameterReader::text(std::string_view element) const {
+    if (!m_doc.exists())
+        return std::nullopt;
+    return m_doc.doc.value(element);
+}
+
+std::int32_t ParameterReader::int32Or(std::string_view element, std::int32_t fallback) const {
+    const auto t = text(element);
+    return t ? toInt32Or(*t, fallback) : fallback;
+}
+
+std::int32_t ParameterReader::requiredInt32(std::string_view element) const {
+    const std::string what = m_doc.name + ": element \"" + std::string(element) + "\"";
+    if (!xml::childElement(m_doc.doc.root(), element))
+        throw CompileError(what + " is missing");
+    const auto t = text(element);
+    if (!t)
+        throw CompileError(what + " holds no plain text");
+    const auto v = toInt32(*t);
+    if (!v)
+        throw CompileError(what + " is not a number: \"" + *t + "\"");
+    return *v;
+}
+
+bool deviceWithEthernetPort(const SourceDocument& parGen) {
+    const auto t = ParameterReader(parGen).text("Select_Device");
+    return t && upper(trimView(*t)) == "DEVICE WITH ETHERNET PORT";
+}
+
+} // namespace kw::compiler

@@ -1,0 +1,331 @@
+// A whole compilation: the nine files, the C text of the banks, and the all-or-nothing write.
+#include "compiler/compiler.h"
+#include "compiler_support.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <fstream>
+#include <map>
+#include <random>
+
+namespace kw::compiler {
+namespace {
+
+using namespace test;
+namespace fs = std::filesystem;
+
+class ProjectFolder {
+public:
+    ProjectFolder() {
+        static std::atomic<unsigned> counter{0};
+        std::random_device rd;
+        m_dir = fs::temp_directory_path() /
+                ("kw_compiler_" + std::to_string(rd()) + "_" + std::to_string(counter++));
+        fs::create_directories(m_dir);
+    }
+    ~ProjectFolder() {
+        std::error_code ec;
+        fs::remove_all(m_dir, ec);
+    }
+    const fs::path& dir() const { return m_dir; }
+    fs::path bin() const { return m_dir / "bin"; }
+    void write(const std::string& name, const std::string& text) const {
+        std::ofstream(m_dir / name, std::ios::binary) << text;
+    }
+    // Every file in "bin" with its content.
+    std::map<std::string, std::string> binFiles() const {
+        std::map<std::string, std::string> files;
+        if (!fs::is_directory(bin()))
+            return files;
+        for (const auto& e : fs::directory_iterator(bin())) {
+            if (e.is_directory()) {
+                files[e.path().filename().string()] = "<folder>";
+                continue;
+            }
+            std::string data;
+            readFile(e.path(), data);
+            files[e.path().filename().string()] = data;
+        }
+        return files;
+    }
+
+private:
+    fs::path m_dir;
+};
+
+const std::vector<std::pair<std::string, std::size_t>> kBinarySizes{
+    {"bank1.bin", 16384},       {"bank2.bin", 16384},        {"bank3.bin", 16384},
+    {"bank4.bin", 16384},       {"bank5.bin", 16384},        {"bank_K60.bin", 73728},
+    {"bank_ESP32_1.bin", 2048}, {"bank_ESP32_2.bin", 71680},
+};
+
+DocumentTexts smallProject(const char* device) {
+    DocumentTexts t;
+    t.parGen = parGenDocument(withValue(newProjectParameters(), "Select_Device", device));
+    t.rCobDef = tableDocument("COBID", {{{"CobID", "0x181"}, {"Dimensin", "8"}}});
+    t.rInfoCob = tableDocument("RInfoCob", {{{"Index", "100"}, {"NrPdo", "1"}, {"PosComp", "33"}}});
+    t.tCobDef = tableDocument("COBID", {{{"CobID", "0x201"}, {"Dimensin", "2"}, {"RTR", "N"}}});
+    t.tInfoCob = tableDocument(
+        "TInfoCob",
+        {{{"Index", "200"}, {"NrPdo", "1"}, {"PosComp", "18"}, {"Send_on_Write", "1"}}});
+    return t;
+}
+
+void writeProject(const ProjectFolder& p, const DocumentTexts& t) {
+    if (t.parGen)
+        p.write("ParGen.xml", *t.parGen);
+    if (t.rCobDef)
+        p.write("RCobDef.xml", *t.rCobDef);
+    if (t.rInfoCob)
+        p.write("RInfoCob.xml", *t.rInfoCob);
+    if (t.tCobDef)
+        p.write("TCobDef.xml", *t.tCobDef);
+    if (t.tInfoCob)
+        p.write("TInfoCob.xml", *t.tInfoCob);
+}
+
+TEST(Compile, EveryProjectGetsAllNineFilesWithTheirSizes) {
+    const std::vector<std::pair<const char*, DocumentTexts>> projects{
+        {"without_ethernet", smallProject("Device Without Ethernet Port")},
+        {"with_ethernet", smallProject("Device With Ethernet Port")},
+        {"only_pargen", DocumentTexts{parGenDocument(newProjectParameters()), {}, {}, {}, {}}},
+        {"no_documents", DocumentTexts{}},
+    };
+    for (const auto& [name, texts] : projects) {
+        SCOPED_TRACE(name);
+        FixedClock clock;
+        const CompileResult r = compileTexts(texts, clock);
+        ASSERT_TRUE(r.ok()) << r.error;
+        ASSERT_EQ(r.files.size(), 9u);
+        std::vector<std::string> names;
+        for (const auto& f : r.files)
+            names.push_back(f.name);
+        EXPECT_EQ(names, imageFileNames());
+        for (const auto& [file, size] : kBinarySizes)
+            EXPECT_EQ(fileNamed(r.files, file).data.size(), size) << file;
+        for (const char* zero : {"bank3.bin", "bank4.bin", "bank5.bin"})
+            EXPECT_EQ(fileNamed(r.files, zero).data, std::string(16384, '\0')) << zero;
+    }
+}
+
+TEST(Compile, ProjectWithOnlyParGenHasEmptyTables) {
+    FixedClock clock;
+    const CompileResult r =
+        compileTexts(DocumentTexts{parGenDocument(newProjectParameters()), {}, {}, {}, {}}, clock);
+    ASSERT_TRUE(r.ok()) << r.error;
+    const std::string& bank1 = fileNamed(r.files, "bank1.bin").data;
+    EXPECT_EQ(bank1.substr(0, 4096), std::string(4096, '\xFF'));
+    EXPECT_EQ(bank1.substr(4096, 16000 - 4096), std::string(16000 - 4096, '\0'));
+    const std::string& k60 = fileNamed(r.files, "bank_K60.bin").data;
+    EXPECT_EQ(k60.substr(0, 67584), std::string(67584, '\0'));
+    EXPECT_EQ(k60.substr(69632), std::string(4096, '\0'));
+}
+
+// bankg.c: the pragma, 1024 lines per bank plus an empty line, the closing pragma, CR LF.
+TEST(BankSource, HasTheFixedLineLayoutAndTheBankBytes) {
+    FixedClock clock;
+    const CompileResult r = compileTexts(smallProject("Device Without Ethernet Port"), clock);
+    ASSERT_TRUE(r.ok()) << r.error;
+    const std::string& text = fileNamed(r.files, "bankg.c").data;
+    ASSERT_GE(text.size(), 2u);
+    EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
+
+    std::vector<std::string> lines;
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = text.find("\r\n", start);
+        ASSERT_NE(end, std::string::npos);
+        lines.push_back(text.substr(start, end - start));
+        start = end + 2;
+    }
+    ASSERT_EQ(lines.size(), 2u + 2u * 1025u);
+    EXPECT_EQ(text.find('\n'), text.find("\r\n") + 1) << "no bare line feed";
+    EXPECT_EQ(lines.front(), "#pragma CONST_SEG SEGMENT0");
+    EXPECT_EQ(lines.back(), "#pragma CONST_SEG DEFAULT");
+    EXPECT_EQ(lines[1], "const char Bank1 [] = { 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,"
+                        " 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,");
+    EXPECT_EQ(lines[1 + 1025].substr(0, 24), "const char Bank2 [] = { ");
+    EXPECT_EQ(lines[1025], "") << "empty line after bank 1";
+    EXPECT_EQ(lines[2050], "") << "empty line after bank 2";
+    EXPECT_EQ(lines[1024].substr(lines[1024].size() - 7), " 0x00};");
+    EXPECT_EQ(lines[2049].substr(lines[2049].size() - 7), " 0x00};");
+
+    // Every byte of banks 1 and 2, in order.
+    for (std::size_t b = 0; b < 2; ++b) {
+        const std::string& bank = fileNamed(r.files, "bank" + std::to_string(b + 1) + ".bin").data;
+        for (std::size_t line = 0; line < 1024; ++line) {
+            const std::string& l = lines[1 + b * 1025 + line];
+            const std::string head = line == 0
+                                         ? "const char Bank" + std::to_string(b + 1) + " [] = {"
+                                         : std::string(17, ' ');
+            ASSERT_EQ(l.substr(0, head.size()), head) << "bank " << b + 1 << " line " << line;
+            std::string expected = head;
+            for (std::size_t c = 0; c < 16; ++c) {
+                char item[8];
+                std::snprintf(item, sizeof item, " 0x%02X",
+                              unsigned(std::uint8_t(bank[line * 16 + c])));
+                expected += item;
+                expected += (line == 1023 && c == 15) ? "};" : ",";
+            }
+            ASSERT_EQ(l, expected) << "bank " << b + 1 << " line " << line;
+        }
+    }
+}
+
+TEST(Compile, SameClockGivesSameBytesAndTheClockOnlyChangesDateAndTime) {
+    const DocumentTexts t = smallProject("Device With Ethernet Port");
+    FixedClock a({2024, 3, 1, 14, 5, 9}), b({2024, 3, 1, 14, 5, 9}), c({2031, 12, 24, 23, 58, 1});
+    const CompileResult ra = compileTexts(t, a), rb = compileTexts(t, b), rc = compileTexts(t, c);
+    for (std::size_t i = 0; i < 9; ++i) {
+        EXPECT_EQ(ra.files[i].data, rb.files[i].data) << ra.files[i].name;
+        if (ra.files[i].name != "bank1.bin" && ra.files[i].name != "bankg.c") {
+            EXPECT_EQ(ra.files[i].data, rc.files[i].data) << ra.files[i].name;
+        }
+    }
+    std::string bank1 = fileNamed(rc.files, "bank1.bin").data;
+    EXPECT_EQ(u16(bank1, 16020), 24u * 2048 + 12 * 128 + 31);
+    EXPECT_EQ(u16(bank1, 16022), 0u * 2048 + 58 * 32 + 23);
+    bank1.replace(16020, 4, fileNamed(ra.files, "bank1.bin").data.substr(16020, 4));
+    EXPECT_EQ(bank1, fileNamed(ra.files, "bank1.bin").data);
+}
+
+TEST(Compile, WritesTheNineFilesAndCreatesTheBinFolder) {
+    ProjectFolder p;
+    writeProject(p, smallProject("Device Without Ethernet Port"));
+    FixedClock clock;
+    const SaveResult r = compileProjectFolder(p.dir(), clock);
+    ASSERT_TRUE(r.ok()) << r.error;
+    ASSERT_EQ(r.written.size(), 9u);
+    EXPECT_EQ(r.written.front(), p.bin() / "bank1.bin");
+
+    const auto files = p.binFiles();
+    EXPECT_EQ(files.size(), 9u) << "no temporary file left";
+    const CompileResult inMemory =
+        compileTexts(smallProject("Device Without Ethernet Port"), clock);
+    for (const auto& f : inMemory.files)
+        EXPECT_EQ(files.at(f.name), f.data) << f.name;
+}
+
+struct FailingRun {
+    const char* name;
+    std::function<void(const ProjectFolder&)> breakIt;
+    std::function<ChunkWriter()> writer;
+    const char* messagePart;
+};
+
+// A failure at any point after the previous run leaves its nine files exactly as they were.
+TEST(Compile, AnyFailureLeavesThePreviousImagesUntouched) {
+    const std::vector<FailingRun> runs{
+        {"frame_without_cobid",
+         [](const ProjectFolder& p) {
+             p.write("TCobDef.xml", tableDocument("COBID", {{{"Dimensin", "8"}}}));
+         },
+         {},
+         "TCobDef.xml row 1: attribute \"CobID\" is missing"},
+        {"malformed_xml",
+         [](const ProjectFolder& p) {
+             p.write("RInfoCob.xml", "<RInfoCob><row Index=\"1\"></RInfoCob>");
+         },
+         {},
+         "is not well-formed XML"},
+        {"capacity",
+         [](const ProjectFolder& p) {
+             std::vector<Attributes> rows(251, Attributes{{"CobID", "1"}, {"Dimensin", "1"}});
+             p.write("RCobDef.xml", tableDocument("COBID", rows));
+         },
+         {},
+         "251 rows do not fit"},
+        {"write_fails_in_the_fourth_file", [](const ProjectFolder&) {},
+         [] {
+             auto budget = std::make_shared<std::size_t>(3 * 16384 + 1000);
+             return ChunkWriter([budget](std::FILE* f, const char* data, std::size_t size) {
+                 const std::size_t n = std::min(size, *budget);
+                 *budget -= n;
+                 return n ? std::fwrite(data, 1, n, f) : std::size_t(0);
+             });
+         },
+         "bank4.bin\": "},
+        {"target_is_a_folder",
+         [](const ProjectFolder& p) {
+             fs::remove(p.bin() / "bank_ESP32_2.bin");
+             fs::create_directory(p.bin() / "bank_ESP32_2.bin");
+         },
+         {},
+         "bank_ESP32_2.bin"},
+    };
+    for (const auto& run : runs) {
+        SCOPED_TRACE(run.name);
+        ProjectFolder p;
+        writeProject(p, smallProject("Device Without Ethernet Port"));
+        FixedClock first({2024, 3, 1, 14, 5, 9});
+        ASSERT_TRUE(compileProjectFolder(p.dir(), first).ok());
+        auto before = p.binFiles();
+
+        run.breakIt(p);
+        if (std::string(run.name) == "target_is_a_folder")
+            before["bank_ESP32_2.bin"] = "<folder>";
+        FixedClock second({2025, 6, 2, 8, 0, 0});
+        const SaveResult r =
+            compileProjectFolder(p.dir(), second, run.writer ? run.writer() : ChunkWriter{});
+        EXPECT_FALSE(r.ok());
+        EXPECT_NE(r.error.find(run.messagePart), std::string::npos) << r.error;
+        EXPECT_TRUE(r.written.empty());
+        EXPECT_EQ(p.binFiles(), before);
+    }
+}
+
+TEST(Compile, MalformedDocumentNamesFileAndPositionAndWritesNothing) {
+    ProjectFolder p;
+    p.write("ParGen.xml", "<Par_Gen>\n<CANType>0</CANType>\n<Serial>1</Serail></Par_Gen>");
+    FixedClock clock;
+    const SaveResult r = compileProjectFolder(p.dir(), clock);
+    EXPECT_FALSE(r.ok());
+    EXPECT_NE(r.error.find("ParGen.xml\" is not well-formed XML"), std::string::npos) << r.error;
+    EXPECT_NE(r.error.find("line 3, column"), std::string::npos) << r.error;
+    EXPECT_FALSE(fs::exists(p.bin()));
+
+    const CompileResult m = compileTexts(DocumentTexts{{}, "<COBID><row", {}, {}, {}}, clock);
+    EXPECT_NE(m.error.find("\"RCobDef.xml\" is not well-formed XML"), std::string::npos) << m.error;
+    EXPECT_TRUE(m.files.empty());
+}
+
+TEST(Compile, UnwritableBinFolderIsAnErrorNamingIt) {
+    ProjectFolder p;
+    p.write("bin", "a file where the folder should be");
+    FixedClock clock;
+    const SaveResult r = compileProjectFolder(p.dir(), clock);
+    EXPECT_FALSE(r.ok());
+    EXPECT_NE(r.error.find(pathText(p.bin())), std::string::npos) << r.error;
+}
+
+TEST(Compile, MissingProjectFolderIsAnError) {
+    FixedClock clock;
+    const fs::path missing = fs::temp_directory_path() / "kw_compiler_no_such_project_folder";
+    const SaveResult r = compileProjectFolder(missing, clock);
+    EXPECT_EQ(r.error, "The project folder \"" + pathText(missing) + "\" does not exist");
+    EXPECT_FALSE(fs::exists(missing));
+}
+
+// The own device kind must hold every row; the other kind keeps what fits.
+TEST(Compile, CapacityFollowsTheDeviceKind) {
+    std::vector<Attributes> rows;
+    for (int i = 0; i < 300; ++i)
+        rows.push_back({{"CobID", std::to_string(i)}, {"Dimensin", "8"}});
+    DocumentTexts t;
+    t.rCobDef = tableDocument("COBID", rows);
+    FixedClock clock;
+
+    t.parGen = parGenDocument(newProjectParameters());
+    CompileResult r = compileTexts(t, clock);
+    EXPECT_NE(r.error.find("receive frame list of the bank image"), std::string::npos) << r.error;
+
+    t.parGen = parGenDocument(
+        withValue(newProjectParameters(), "Select_Device", " device with ethernet port "));
+    r = compileTexts(t, clock);
+    ASSERT_TRUE(r.ok()) << r.error;
+    EXPECT_EQ(u16(fileNamed(r.files, "bank1.bin").data, 16012), 250u);
+    EXPECT_EQ(u32(fileNamed(r.files, "bank_K60.bin").data, 67584 + 280), 300u);
+}
+
+} // namespace
+} // namespace kw::compiler
