@@ -18,7 +18,7 @@
 
 extern char** environ;
 
-namespace kw::test {
+namespace kw::test::layout {
 namespace {
 
 namespace fs = std::filesystem;
@@ -328,7 +328,7 @@ void verifyImages(const fs::path& bin, const Expected& e) {
 
     std::array<Bytes, 5> banks;
     for (std::size_t i = 0; i < 5; ++i) {
-        const auto bytes = readBytes(bin / ("bank" + std::to_string(i + 1) + ".bin"));
+        const auto bytes = readImageFile(bin / ("bank" + std::to_string(i + 1) + ".bin"));
         ASSERT_TRUE(bytes) << "bank" << i + 1;
         banks[i] = *bytes;
         ASSERT_EQ(banks[i].size(), kBankSize) << "bank" << i + 1;
@@ -354,9 +354,9 @@ void verifyImages(const fs::path& bin, const Expected& e) {
     EXPECT_EQ(firstDifference("bankg.c bank 1", banks[0], source.banks[0]), "");
     EXPECT_EQ(firstDifference("bankg.c bank 2", banks[1], source.banks[1]), "");
 
-    const auto k60 = readBytes(bin / "bank_K60.bin");
-    const auto espP = readBytes(bin / "bank_ESP32_1.bin");
-    const auto espD = readBytes(bin / "bank_ESP32_2.bin");
+    const auto k60 = readImageFile(bin / "bank_K60.bin");
+    const auto espP = readImageFile(bin / "bank_ESP32_1.bin");
+    const auto espD = readImageFile(bin / "bank_ESP32_2.bin");
     ASSERT_TRUE(k60 && espP && espD);
     EXPECT_EQ(k60->size(), kK60Size);
     EXPECT_EQ(espP->size(), kEspParamSize);
@@ -718,8 +718,8 @@ TEST(CompileCommand, ChecksumsOfAProjectWithoutDocuments) {
     if (compileUnknown(r))
         GTEST_SKIP() << "kw52917 has no compile command yet";
     ASSERT_EQ(r.code, 0) << r.err;
-    const auto k60 = readBytes(project / "bin" / "bank_K60.bin");
-    const auto esp = readBytes(project / "bin" / "bank_ESP32_1.bin");
+    const auto k60 = readImageFile(project / "bin" / "bank_K60.bin");
+    const auto esp = readImageFile(project / "bin" / "bank_ESP32_1.bin");
     ASSERT_TRUE(k60 && esp);
     ASSERT_EQ(k60->size(), kK60Size);
     ASSERT_EQ(esp->size(), kEspParamSize);
@@ -728,7 +728,7 @@ TEST(CompileCommand, ChecksumsOfAProjectWithoutDocuments) {
     };
     EXPECT_EQ(le32(*k60, 67584 + 2044), 3666);
     EXPECT_EQ(le32(*esp, 2044), 3449);
-    const auto bank1 = readBytes(project / "bin" / "bank1.bin");
+    const auto bank1 = readImageFile(project / "bin" / "bank1.bin");
     ASSERT_TRUE(bank1 && bank1->size() == kBankSize);
     EXPECT_EQ((*bank1)[16020] | (*bank1)[16021] << 8, kDate);
     EXPECT_EQ((*bank1)[16022] | (*bank1)[16023] << 8, kClock);
@@ -793,7 +793,7 @@ TEST(CompileCommand, BankLayout29AtItsLimits) {
 
     std::array<Bytes, 5> banks;
     for (std::size_t i = 0; i < 5; ++i)
-        banks[i] = readBytes(project / "bin" / ("bank" + std::to_string(i + 1) + ".bin"))
+        banks[i] = readImageFile(project / "bin" / ("bank" + std::to_string(i + 1) + ".bin"))
                        .value_or(Bytes{});
     const BankDecode d = decodeBanks(banks);
     EXPECT_TRUE(d.problems.empty()) << joined(d.problems);
@@ -949,4 +949,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<FailingCase>& info) { return info.param.name; });
 
 } // namespace
-} // namespace kw::test
+} // namespace kw::test::layout

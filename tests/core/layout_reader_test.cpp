@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kw::test {
+namespace kw::test::layout {
 namespace {
 
 // Receive frames 0x181 (position 0) and 0x7FF (position 1) in a 2.0A project.
@@ -186,4 +186,4 @@ TEST(LayoutReader, BankSourceSpellsTheBanks) {
 }
 
 } // namespace
-} // namespace kw::test
+} // namespace kw::test::layout

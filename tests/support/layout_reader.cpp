@@ -7,7 +7,7 @@
 #include <iterator>
 #include <sstream>
 
-namespace kw::test {
+namespace kw::test::layout {
 
 namespace {
 
@@ -742,7 +742,7 @@ std::string firstDifference(const std::string& file, const Bytes& e, const Bytes
     return {};
 }
 
-std::optional<Bytes> readBytes(const std::filesystem::path& path) {
+std::optional<Bytes> readImageFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return std::nullopt;
@@ -750,4 +750,4 @@ std::optional<Bytes> readBytes(const std::filesystem::path& path) {
     return out;
 }
 
-} // namespace kw::test
+} // namespace kw::test::layout

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace kw::test {
+namespace kw::test::layout {
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -242,6 +242,6 @@ std::vector<std::string> compareTables(const std::string& file, std::size_t defa
 std::string firstDifference(const std::string& file, const Bytes& expected, const Bytes& actual);
 
 // Reads a whole file as bytes; empty optional when it cannot be read.
-std::optional<Bytes> readBytes(const std::filesystem::path& path);
+std::optional<Bytes> readImageFile(const std::filesystem::path& path);
 
-} // namespace kw::test
+} // namespace kw::test::layout
