@@ -1,10 +1,14 @@
 // The commands of kw52917.
 #include "cli/commands.h"
 
+#include "cli/clocks.h"
+#include "compiler/compiler.h"
 #include "i18n/string_table.h"
+#include "io/atomic_file.h"
 #include "project/app_state.h"
 
 #include <filesystem>
+#include <optional>
 
 namespace kw::cli {
 
@@ -14,9 +18,19 @@ constexpr const char* kUsage =
     "Usage: kw52917 COMMAND [OPTIONS]\n"
     "\n"
     "Commands:\n"
-    "  strings [--lang FILE]   Print the string table as a language file (STR<i> = \xC2\xB6text\xC2\xB6),\n"
+    "  strings [--lang FILE]   Print the string table as a language file (STR<i> = "
+    "\xC2\xB6text\xC2\xB6),\n"
     "                          after applying the language file FILE when given.\n"
-    "                          Example: kw52917 strings --lang LANGUAGE/Italiano.lng > Italiano.lng\n"
+    "                          Example: kw52917 strings --lang LANGUAGE/Italiano.lng > "
+    "Italiano.lng\n"
+    "  compile PROJECT_DIR [--time YYYY-MM-DDTHH:MM:SS]\n"
+    "                          Compile the project in PROJECT_DIR into the nine image files of\n"
+    "                          its \"bin\" folder, as \"Update Device\" does, and print the files\n"
+    "                          written. --time fixes the local date and time packed into\n"
+    "                          bank 1 (reproducible images); otherwise the current local time.\n"
+    "                          On an error nothing is written.\n"
+    "                          Example: kw52917 compile PROJECTS/Plant1 --time "
+    "2024-03-01T14:05:09\n"
     "  --help                  Show this help.\n"
     "  --version               Show the program version.\n";
 
@@ -39,6 +53,42 @@ int strings(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     return out.good() ? 0 : 1;
 }
 
+int compile(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    std::optional<std::string> projectDir;
+    std::optional<LocalDateTime> fixedTime;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        if (args[i] == "--time" && i + 1 < args.size()) {
+            fixedTime = parseLocalDateTime(args[++i]);
+            if (!fixedTime) {
+                err << "kw52917 compile: \"" << args[i]
+                    << "\" is no date and time of the form YYYY-MM-DDTHH:MM:SS\n";
+                return 2;
+            }
+        } else if (!projectDir && !args[i].starts_with("--")) {
+            projectDir = args[i];
+        } else {
+            err << "kw52917 compile: unexpected argument \"" << args[i] << "\"\n" << kUsage;
+            return 2;
+        }
+    }
+    if (!projectDir) {
+        err << "kw52917 compile: the project folder is missing\n" << kUsage;
+        return 2;
+    }
+    LocalClock localClock;
+    FixedClock fixedClock(fixedTime.value_or(LocalDateTime{}));
+    Clock& clock = fixedTime ? static_cast<Clock&>(fixedClock) : localClock;
+    const compiler::SaveResult result =
+        compiler::compileProjectFolder(std::filesystem::path(*projectDir), clock);
+    if (!result.ok()) {
+        err << "kw52917 compile: " << result.error << "\n";
+        return 1;
+    }
+    for (const auto& path : result.written)
+        out << pathText(path) << "\n";
+    return out.good() ? 0 : 1;
+}
+
 } // namespace
 
 int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -57,6 +107,8 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     }
     if (cmd == "strings")
         return strings(args, out, err);
+    if (cmd == "compile")
+        return compile(args, out, err);
     err << "kw52917: unknown command \"" << cmd << "\"\n" << kUsage;
     return 2;
 }
