@@ -239,8 +239,8 @@ void FrameList::readPortFormat(const xml::Document& parGen) {
 LoadReport FrameList::load(const xml::Document& list) {
     LoadReport report;
     if (list.state() == xml::LoadState::Malformed) {
-        report.messages.push_back(list.error() +
-                                  ". The list starts empty; OK replaces the file with it.");
+        report.messages.push_back(list.error() + "\nThe list starts empty; the file is replaced "
+                                                 "only when you confirm with OK.");
         return report;
     }
     if (!list.loaded())

@@ -1,0 +1,148 @@
+// The frame list screens' shared body.
+#include "tables/frame_list_screen.h"
+
+#include "qt_text.h"
+#include "widgets/text_grid.h"
+#include "widgets/title_panel.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+namespace kw::gui {
+
+FrameListScreen::FrameListScreen(AppContext& context, tables::FrameListKind kind, const char* name,
+                                 QWidget* parent)
+    : QDialog(parent), m_ctx(context), m_frames(tables::makeFrameList(kind)) {
+    setObjectName(name);
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+
+    m_title = new TitlePanel(this);
+    m_grid = new TextGrid(this);
+    m_model = new TextGridModel(m_frames->table(), this);
+    m_grid->setGridModel(m_model);
+
+    Btn_DelRow = newButton("Btn_DelRow");
+    Btn_InsRow = newButton("Btn_InsRow");
+    if (m_frames->hasCopyPaste()) {
+        Btn_CopyRow = newButton("Btn_CopyRow");
+        Btn_PasteRow = newButton("Btn_PasteRow");
+    }
+    Btn_OK = newButton("Btn_OK");
+    Btn_Cancel = newButton("Btn_Cancel");
+
+    connect(Btn_DelRow, &QPushButton::clicked, this, &FrameListScreen::Btn_DelRowClick);
+    connect(Btn_InsRow, &QPushButton::clicked, this, &FrameListScreen::Btn_InsRowClick);
+    if (Btn_CopyRow) {
+        connect(Btn_CopyRow, &QPushButton::clicked, this, &FrameListScreen::Btn_CopyRowClick);
+        connect(Btn_PasteRow, &QPushButton::clicked, this, &FrameListScreen::Btn_PasteRowClick);
+    }
+    connect(Btn_OK, &QPushButton::clicked, this, &FrameListScreen::Btn_OKClick);
+    connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->setContentsMargins(8, 4, 8, 8);
+    buttons->addWidget(Btn_DelRow);
+    buttons->addWidget(Btn_InsRow);
+    if (Btn_CopyRow) {
+        buttons->addSpacing(12);
+        buttons->addWidget(Btn_CopyRow);
+        buttons->addWidget(Btn_PasteRow);
+    }
+    buttons->addStretch(1);
+    buttons->addWidget(Btn_OK);
+    buttons->addWidget(Btn_Cancel);
+
+    auto* gridBox = new QVBoxLayout;
+    gridBox->setContentsMargins(8, 8, 8, 4);
+    gridBox->addWidget(m_grid);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_title);
+    layout->addLayout(gridBox, 1);
+    layout->addLayout(buttons);
+
+    resize(m_frames->clientWidth(), m_frames->clientHeight());
+    Set_Lang();
+}
+
+FrameListScreen::~FrameListScreen() = default;
+
+QPushButton* FrameListScreen::newButton(const char* name) {
+    auto* b = new QPushButton(this);
+    b->setObjectName(name);
+    // Enter in a cell must not confirm the screen by accident.
+    b->setAutoDefault(false);
+    return b;
+}
+
+void FrameListScreen::Set_Lang() {
+    const tables::FrameListTexts& t = m_frames->texts();
+    setWindowTitle(qs(m_ctx.str(t.title)));
+    m_title->setCode(QString::fromUtf8(kSwCode));
+    m_title->setDescription(qs(m_ctx.str(t.description)));
+    Btn_OK->setText(qs(m_ctx.str(t.ok)));
+    Btn_Cancel->setText(qs(m_ctx.str(t.cancel)));
+    Btn_DelRow->setText(qs(m_ctx.str(t.deleteRow)));
+    Btn_InsRow->setText(qs(m_ctx.str(t.insertRow)));
+    if (Btn_CopyRow) {
+        Btn_CopyRow->setText(qs(m_ctx.str(t.copyRow)));
+        Btn_PasteRow->setText(qs(m_ctx.str(t.pasteRow)));
+    }
+    m_frames->setHeaders(m_ctx.state.strings);
+    m_model->headersChanged();
+}
+
+void FrameListScreen::showEvent(QShowEvent* event) {
+    // A window restored by the system is not a new showing.
+    if (!event->spontaneous())
+        FormShow();
+    QDialog::showEvent(event);
+}
+
+void FrameListScreen::FormShow() {
+    m_frames->FormShow(m_ctx.state, m_ctx.prompts);
+    refresh();
+    m_grid->scrollToTop();
+}
+
+void FrameListScreen::refresh() {
+    m_model->cellsChanged();
+    m_grid->showTableCurrent();
+    m_grid->setFocus();
+}
+
+void FrameListScreen::Btn_DelRowClick() {
+    m_grid->commitPending();
+    if (m_frames->deleteRow(m_ctx.state.strings, m_ctx.prompts))
+        refresh();
+}
+
+void FrameListScreen::Btn_InsRowClick() {
+    m_grid->commitPending();
+    m_frames->insertRow();
+    refresh();
+}
+
+void FrameListScreen::Btn_CopyRowClick() {
+    m_grid->commitPending();
+    m_frames->copyRow(m_ctx.state.rowClipboard);
+}
+
+void FrameListScreen::Btn_PasteRowClick() {
+    m_grid->commitPending();
+    if (m_frames->pasteRow(m_ctx.state.rowClipboard, m_ctx.state.strings, m_ctx.prompts) ==
+        tables::PasteResult::Pasted)
+        refresh();
+}
+
+void FrameListScreen::Btn_OKClick() {
+    m_grid->commitPending();
+    if (m_frames->Btn_OKClick(m_frames->path(m_ctx.state), m_ctx.state.strings, m_ctx.prompts))
+        accept();
+}
+
+} // namespace kw::gui

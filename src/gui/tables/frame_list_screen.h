@@ -1,0 +1,63 @@
+// What the four frame list screens share: the title panel, the grid of 250 frames, the row
+// commands and OK / Cancel over one core frame list.
+#pragma once
+
+#include "app_context.h"
+#include "tables/frame_list.h"
+
+#include <QDialog>
+#include <memory>
+
+class QPushButton;
+
+namespace kw::gui {
+
+class TextGrid;
+class TextGridModel;
+class TitlePanel;
+
+class FrameListScreen : public QDialog {
+    Q_OBJECT
+public:
+    // Captions and headers from the string table; runs again after a language change.
+    void Set_Lang();
+    // Loads the list from the project's documents; runs each time the screen shows.
+    void FormShow();
+
+    // Delete Row (after the confirmation), Insert Row, Copy Row, Paste Row on the current row.
+    void Btn_DelRowClick();
+    void Btn_InsRowClick();
+    void Btn_CopyRowClick();
+    void Btn_PasteRowClick();
+    // Checks the rows, writes the document and closes with OK; otherwise the screen stays.
+    void Btn_OKClick();
+
+    tables::FrameList& frames() { return *m_frames; }
+    TextGrid* ASG() const { return m_grid; }
+
+protected:
+    FrameListScreen(AppContext& context, tables::FrameListKind kind, const char* name,
+                    QWidget* parent);
+    ~FrameListScreen() override;
+
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QPushButton* newButton(const char* name);
+    // After a row routine: the grid shows the table again.
+    void refresh();
+
+    AppContext& m_ctx;
+    std::unique_ptr<tables::FrameList> m_frames;
+    TitlePanel* m_title;
+    TextGrid* m_grid;
+    TextGridModel* m_model;
+    QPushButton* Btn_DelRow;
+    QPushButton* Btn_InsRow;
+    QPushButton* Btn_CopyRow = nullptr;
+    QPushButton* Btn_PasteRow = nullptr;
+    QPushButton* Btn_OK;
+    QPushButton* Btn_Cancel;
+};
+
+} // namespace kw::gui
