@@ -69,7 +69,11 @@ FrameListScreen::FrameListScreen(AppContext& context, tables::FrameListKind kind
     Set_Lang();
 }
 
-FrameListScreen::~FrameListScreen() = default;
+FrameListScreen::~FrameListScreen() {
+    // The grid and its model read the frame list, which goes before the dialog's children.
+    delete m_grid;
+    delete m_model;
+}
 
 QPushButton* FrameListScreen::newButton(const char* name) {
     auto* b = new QPushButton(this);
