@@ -32,18 +32,26 @@ constexpr const char* kUsage =
     "                          Example: kw52917 compile PROJECTS/Plant1 --time "
     "2024-03-01T14:05:09\n"
     "  --help                  Show this help.\n"
-    "  --version               Show the program version.\n";
+    "                          Example: kw52917 --help\n"
+    "  --version               Show the program version.\n"
+    "                          Example: kw52917 --version\n";
 
 int strings(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     StringTable table;
     table.setEnglishTexts();
     for (std::size_t i = 1; i < args.size(); ++i) {
-        if (args[i] == "--lang" && i + 1 < args.size()) {
+        if (args[i] == "--lang") {
+            if (i + 1 >= args.size()) {
+                err << "kw52917 strings: --lang needs a FILE\n" << kUsage;
+                return 2;
+            }
             const std::filesystem::path file = args[++i];
-            if (!table.loadLanguageFile(file)) {
-                err << "kw52917: cannot read language file \"" << file.string() << "\"\n";
+            std::string bytes, error;
+            if (!readFile(file, bytes, &error)) {
+                err << "kw52917: " << error << "\n";
                 return 1;
             }
+            table.applyLanguageText(bytes);
         } else {
             err << "kw52917 strings: unexpected argument \"" << args[i] << "\"\n" << kUsage;
             return 2;

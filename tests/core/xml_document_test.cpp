@@ -121,13 +121,13 @@ TEST(WriteDocument, OneLineWithTheVersionCommentAfterTheRoot) {
 }
 
 TEST(WriteDocument, TextIsUtf8AndReadsBackUnchanged) {
-    const std::string tricky = "  " + kUtf8Text + " <&>\"' \t ";
+    const std::string tricky = "  " + kUtf8Text + " <&>\"' \t\r\n \r \x01 ";
     Writer w("r", true);
     w.addValue("v", tricky);
     w.addRow().set("a", tricky);
     const std::string text = w.text();
     EXPECT_NE(text.find(kUtf8Text), std::string::npos); // raw UTF-8, not character references
-    EXPECT_EQ(text.find('\n'), std::string::npos);
+    EXPECT_EQ(text.find_first_of("\r\n"), std::string::npos);
 
     const Document doc = Document::fromText(text);
     ASSERT_TRUE(doc.loaded()) << doc.error();

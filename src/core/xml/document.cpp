@@ -207,7 +207,23 @@ Writer::Row Writer::addRow() {
 std::string Writer::text() const {
     std::ostringstream out;
     m_doc.save(out, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
-    return std::move(out).str();
+    std::string raw = std::move(out).str();
+    // Line breaks in element text are written as character references: a raw carriage return
+    // would be read back as a line feed, and the document stays on one line. Attributes are
+    // escaped already, and names and the comment hold none.
+    if (raw.find_first_of("\r\n") == std::string::npos)
+        return raw;
+    std::string escaped;
+    escaped.reserve(raw.size() + 16);
+    for (char c : raw) {
+        if (c == '\r')
+            escaped += "&#13;";
+        else if (c == '\n')
+            escaped += "&#10;";
+        else
+            escaped += c;
+    }
+    return escaped;
 }
 
 Status Writer::save(const fs::path& path, const ChunkWriter& writer) const {
