@@ -3,13 +3,13 @@
 #include "tables/frame_list.h"
 
 #include "core/tables/scripted_prompts.h"
+#include "core/test_support.h"
 #include "i18n/string_table.h"
 #include "project/app_state.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 
 namespace kw::tables {
 namespace {
@@ -435,24 +435,13 @@ TEST(FrameListLoad, MalformedDocumentStartsEmptyWithAMessage) {
 class FrameListOnDisk : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_dir = fs::temp_directory_path() /
-                ("kw_frames_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                 "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
         m_app.strings.setEnglishTexts();
-        m_app.Project_Dir = m_dir;
+        m_app.Project_Dir = m_dir.path();
         m_app.setFiles();
     }
-    void TearDown() override { fs::remove_all(m_dir); }
-    static void write(const fs::path& p, const std::string& text) {
-        std::ofstream(p, std::ios::binary) << text;
-    }
-    static std::string read(const fs::path& p) {
-        std::ifstream in(p, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-    fs::path m_dir;
+    static void write(const fs::path& p, const std::string& text) { kw::test::writeBytes(p, text); }
+    static std::string read(const fs::path& p) { return kw::test::readBytes(p); }
+    kw::test::TempDir m_dir;
     AppState m_app;
     ScriptedPrompts m_prompts;
 };
