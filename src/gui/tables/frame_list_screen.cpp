@@ -108,6 +108,8 @@ void FrameListScreen::showEvent(QShowEvent* event) {
 }
 
 void FrameListScreen::FormShow() {
+    // An edit left open when the screen was last closed belongs to that showing.
+    m_grid->discardPending();
     m_frames->FormShow(m_ctx.state, m_ctx.prompts);
     refresh();
     m_grid->scrollToTop();

@@ -320,6 +320,13 @@ void TextGrid::commitPending() {
     }
 }
 
+void TextGrid::discardPending() {
+    if (state() != QAbstractItemView::EditingState)
+        return;
+    if (QWidget* editor = m_delegate->openEditor())
+        closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+}
+
 void TextGrid::showTableCurrent() {
     if (!m_model)
         return;

@@ -83,6 +83,8 @@ public:
     void applyColumnWidths();
     // Writes the text of an open editor into the table and closes it.
     void commitPending();
+    // Closes an open editor without writing its text.
+    void discardPending();
     // Moves the view's current cell to the table's current cell.
     void showTableCurrent();
     // Moves the current cell up or down from an open editor after committing it.
