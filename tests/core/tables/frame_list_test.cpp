@@ -551,5 +551,15 @@ TEST(FrameListCommands, InsertMovesTheMnemonicWithItsRow) {
     EXPECT_EQ(ra->table().cell(3, 0), "3");
 }
 
+TEST(FrameListRoundTrip, AnyTextSurvivesTheDocument) {
+    const std::string tricky = "a\"b<c&d>'e\nf\rg\th  ";
+    auto ra = makeFrameList(K::ReceiveA);
+    fill(*ra, {{"1", "8", tricky}});
+    const std::string text = ra->documentText();
+    EXPECT_EQ(text.find('\n'), std::string::npos);
+    auto back = loaded(K::ReceiveA, text);
+    EXPECT_EQ(back->table().cell(1, 3), tricky);
+}
+
 } // namespace
 } // namespace kw::tables
