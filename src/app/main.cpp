@@ -1,7 +1,34 @@
 // kw52917-configurator: builds the services and the main window, then runs the event loop.
+#include "dialog_runner.h"
+#include "project/project_store.h"
+#include "qt_http_client.h"
+#include "qt_launcher.h"
+#include "qt_prompts.h"
+#include "shell/screens.h"
+#include "shell/tf_wendrixo_firmware.h"
+#include "system_clock.h"
+
 #include <QApplication>
+#include <QDir>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    return 0;
+
+    kw::AppState state;
+    const QByteArray programDir = QDir::toNativeSeparators(app.applicationDirPath()).toUtf8();
+    kw::startUp(state, std::filesystem::path(
+                           std::u8string(reinterpret_cast<const char8_t*>(programDir.constData()),
+                                         std::size_t(programDir.size()))));
+
+    kw::platform::QtPrompts prompts;
+    kw::platform::QtLauncher launcher;
+    kw::platform::SystemClock clock;
+    kw::platform::QtHttpClient http;
+    kw::gui::ExecDialogRunner dialogs;
+    kw::gui::AppContext ctx{state, prompts, launcher, clock, dialogs, &http, nullptr};
+
+    kw::gui::TFWendrixoFirmWare mainWindow(ctx);
+    mainWindow.setScreens(kw::gui::createScreens(ctx, &mainWindow));
+    mainWindow.show();
+    return app.exec();
 }

@@ -1,0 +1,12 @@
+// The real DialogRunner.
+#include "dialog_runner.h"
+
+#include <QDialog>
+
+namespace kw::gui {
+
+int ExecDialogRunner::run(QDialog& dialog) {
+    return dialog.exec();
+}
+
+} // namespace kw::gui

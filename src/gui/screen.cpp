@@ -1,0 +1,29 @@
+// The base of every modal TF... screen.
+#include "screen.h"
+
+#include "qt_text.h"
+#include "widgets/title_panel.h"
+
+namespace kw::gui {
+
+Screen::Screen(AppContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx) {
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+}
+
+QString Screen::str(int index) const {
+    return qs(m_ctx.str(index));
+}
+
+void Screen::setClientSize(int width, int height) {
+    setFixedSize(width, height);
+}
+
+TitlePanel* Screen::makeTitlePanel(const QString& description) {
+    auto* panel = new TitlePanel(this);
+    panel->setCode(kSwCode);
+    panel->setDescription(description);
+    return panel;
+}
+
+} // namespace kw::gui

@@ -1,0 +1,32 @@
+// The base of every modal TF... screen: it reaches the application state and the services
+// through the context, and re-reads its captions in Set_Lang after a language change.
+#pragma once
+
+#include "app_context.h"
+
+#include <QDialog>
+
+namespace kw::gui {
+
+class TitlePanel;
+
+class Screen : public QDialog {
+    Q_OBJECT
+public:
+    Screen(AppContext& ctx, QWidget* parent);
+
+    // Captions and hints from the string table; runs at creation and after a language change.
+    virtual void Set_Lang() {}
+
+protected:
+    // String-table entry `index` as a QString.
+    QString str(int index) const;
+    // The client area's fixed size.
+    void setClientSize(int width, int height);
+    // A title panel showing SW_Code and `description`.
+    TitlePanel* makeTitlePanel(const QString& description = {});
+
+    AppContext& m_ctx;
+};
+
+} // namespace kw::gui

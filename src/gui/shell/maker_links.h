@@ -1,0 +1,18 @@
+// The maker's web pages that the configurator opens in the browser.
+#pragma once
+
+#include "project/app_state.h"
+
+#include <string>
+
+namespace kw::gui {
+
+inline std::string makerHomePage() {
+    return std::string("http://") + kMakerDomain + "/HOME/default.asp?frompg=KW52917";
+}
+
+inline std::string makerDownloadPage() {
+    return std::string("http://") + kMakerDomain + "/Home/download/download.asp#GX52917";
+}
+
+} // namespace kw::gui

@@ -1,0 +1,97 @@
+// TFAbout: fixed English texts; it is not re-texted on a language change.
+#include "shell/tf_about.h"
+
+#include "qt_text.h"
+#include "shell/maker_links.h"
+#include "widgets/image_button.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace kw::gui {
+
+namespace {
+
+QLabel* label(QWidget* parent, const char* name, const QString& text = {}) {
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(name);
+    return l;
+}
+
+} // namespace
+
+TFAbout::TFAbout(AppContext& ctx, QWidget* parent) : Screen(ctx, parent) {
+    setObjectName("TFAbout");
+    setClientSize(406, 148);
+    setWindowTitle("About...");
+
+    Image1 = new ImageButton(Glyph::Logo, this);
+    Image1->setObjectName("Image1");
+    Image1->setIconSize(QSize(64, 64));
+    Image1->setHint(qs(std::string(kMakerDomain)));
+
+    Label2 = label(this, "Label2");
+    QFont bold = Label2->font();
+    bold.setBold(true);
+    Label2->setFont(bold);
+    Label9 = label(this, "Label9");
+    Label10 = label(this, "Label10");
+    Label12 = label(this, "Label12");
+    Label4 = label(this, "Label4");
+    Label4->setText(QString("<a href=\"home\">%1</a>").arg(kMakerDomain));
+    Label4->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    Label4->setCursor(Qt::PointingHandCursor);
+
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(2);
+    grid->addWidget(label(this, "Label1", "Software Wendrix "), 0, 0);
+    grid->addWidget(Label2, 0, 1);
+    grid->addWidget(label(this, "Label8", "Software Code : "), 1, 0);
+    grid->addWidget(Label9, 1, 1);
+    grid->addWidget(label(this, "Label7", "Version :"), 2, 0);
+    grid->addWidget(Label10, 2, 1);
+    grid->addWidget(label(this, "Label11", "Document Code :"), 3, 0);
+    grid->addWidget(Label12, 3, 1);
+    grid->setColumnStretch(1, 1);
+
+    Btn_OK = new QPushButton("OK", this);
+    Btn_OK->setObjectName("Btn_OK");
+    Btn_OK->setDefault(true);
+
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(Label4);
+    bottom->addStretch(1);
+    bottom->addWidget(Btn_OK);
+
+    auto* right = new QVBoxLayout;
+    right->addLayout(grid);
+    right->addStretch(1);
+    right->addLayout(bottom);
+
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(10, 10, 10, 10);
+    layout->addWidget(Image1, 0, Qt::AlignTop);
+    layout->addLayout(right, 1);
+
+    connect(Image1, &QToolButton::clicked, this, &TFAbout::openHomePage);
+    connect(Label4, &QLabel::linkActivated, this, &TFAbout::openHomePage);
+    connect(Btn_OK, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+void TFAbout::showEvent(QShowEvent* event) {
+    Screen::showEvent(event);
+    Label2->setText(kSwDesc);
+    Label9->setText("KW52917");
+    Label10->setText(kSwVersion);
+    Label12->setText("DM52917");
+}
+
+void TFAbout::openHomePage() {
+    m_ctx.launcher.openUrl(makerHomePage());
+}
+
+} // namespace kw::gui

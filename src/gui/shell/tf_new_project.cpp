@@ -1,0 +1,87 @@
+// TFNew_Project: the name of a new configuration.
+#include "shell/tf_new_project.h"
+
+#include "project/project_store.h"
+#include "qt_text.h"
+#include "widgets/title_panel.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+namespace kw::gui {
+
+TFNew_Project::TFNew_Project(AppContext& ctx, QWidget* parent) : Screen(ctx, parent) {
+    setObjectName("TFNew_Project");
+    setClientSize(331, 162);
+
+    m_title = makeTitlePanel();
+    Label1 = new QLabel(this);
+    Label1->setObjectName("Label1");
+    E_New_Proj = new QLineEdit(this);
+    E_New_Proj->setObjectName("E_New_Proj");
+    Label1->setBuddy(E_New_Proj);
+
+    Btn_OK = new QPushButton(this);
+    Btn_OK->setObjectName("Btn_OK");
+    Btn_OK->setDefault(true); // Enter in the name field acts as OK
+    Btn_Cancel = new QPushButton(this);
+    Btn_Cancel->setObjectName("Btn_Cancel");
+    Btn_Cancel->setAutoDefault(false);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(Btn_OK);
+    buttons->addWidget(Btn_Cancel);
+
+    auto* body = new QVBoxLayout;
+    body->setContentsMargins(12, 8, 12, 10);
+    body->setSpacing(4);
+    body->addWidget(Label1);
+    body->addWidget(E_New_Proj);
+    body->addStretch(1);
+    body->addLayout(buttons);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_title);
+    layout->addLayout(body, 1);
+
+    connect(Btn_OK, &QPushButton::clicked, this, &TFNew_Project::Btn_OKClick);
+    connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    Set_Lang();
+}
+
+void TFNew_Project::Set_Lang() {
+    setWindowTitle(str(25));
+    m_title->setDescription(str(26));
+    Label1->setText(str(27));
+    E_New_Proj->setToolTip(str(263));
+    Btn_OK->setText(str(28));
+    Btn_OK->setToolTip(str(264));
+    Btn_Cancel->setText(str(29));
+    Btn_Cancel->setToolTip(str(265));
+}
+
+void TFNew_Project::showEvent(QShowEvent* event) {
+    Screen::showEvent(event);
+    if (event->spontaneous())
+        return;
+    E_New_Proj->clear();
+    E_New_Proj->setFocus();
+}
+
+void TFNew_Project::Btn_OKClick() {
+    const int message = createProject(m_ctx.state, ss(E_New_Proj->text()));
+    if (message != 0) {
+        m_ctx.prompts.error(m_ctx.str(message));
+        return;
+    }
+    accept();
+}
+
+} // namespace kw::gui

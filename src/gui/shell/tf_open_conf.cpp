@@ -1,0 +1,113 @@
+// TFOpenConf: the list of configurations to open.
+#include "shell/tf_open_conf.h"
+
+#include "project/project_store.h"
+#include "qt_text.h"
+#include "widgets/title_panel.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+namespace kw::gui {
+
+namespace {
+
+// The open project's name: the part of Project_Dir after Projects_Dir and a separator.
+std::string openProjectName(const AppState& state) {
+    if (state.Project_Dir.empty())
+        return {};
+    const std::string dir = pathText(state.Project_Dir);
+    const std::string base = pathText(state.Projects_Dir);
+    if (dir.size() > base.size() + 1 && dir.compare(0, base.size(), base) == 0)
+        return dir.substr(base.size() + 1);
+    return {};
+}
+
+} // namespace
+
+TFOpenConf::TFOpenConf(AppContext& ctx, QWidget* parent) : Screen(ctx, parent) {
+    setObjectName("TFOpenConf");
+    setClientSize(377, 351);
+
+    m_title = makeTitlePanel();
+    Label1 = new QLabel(this);
+    Label1->setObjectName("Label1");
+    ListBox1 = new QListWidget(this);
+    ListBox1->setObjectName("ListBox1");
+    Label1->setBuddy(ListBox1);
+
+    Btn_OK = new QPushButton(this);
+    Btn_OK->setObjectName("Btn_OK");
+    Btn_OK->setDefault(true);
+    Btn_Cancel = new QPushButton(this);
+    Btn_Cancel->setObjectName("Btn_Cancel");
+    Btn_Cancel->setAutoDefault(false);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(Btn_OK);
+    buttons->addWidget(Btn_Cancel);
+
+    auto* body = new QVBoxLayout;
+    body->setContentsMargins(12, 8, 12, 10);
+    body->setSpacing(4);
+    body->addWidget(Label1);
+    body->addWidget(ListBox1, 1);
+    body->addSpacing(4);
+    body->addLayout(buttons);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_title);
+    layout->addLayout(body, 1);
+
+    connect(ListBox1, &QListWidget::currentRowChanged, this, &TFOpenConf::ListBox1Click);
+    connect(Btn_OK, &QPushButton::clicked, this, &QDialog::accept);
+    connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    Set_Lang();
+}
+
+void TFOpenConf::Set_Lang() {
+    setWindowTitle(str(33));
+    m_title->setDescription(str(34));
+    Label1->setText(str(35));
+    ListBox1->setToolTip(str(266));
+    Btn_OK->setText(str(36));
+    Btn_OK->setToolTip(str(267));
+    Btn_Cancel->setText(str(37));
+    Btn_Cancel->setToolTip(str(268));
+}
+
+void TFOpenConf::showEvent(QShowEvent* event) {
+    Screen::showEvent(event);
+    if (!event->spontaneous())
+        Load_Existing_Configuration();
+}
+
+void TFOpenConf::Load_Existing_Configuration() {
+    m_names = listProjects(m_ctx.state.Projects_Dir);
+    m_nameConf.clear();
+    {
+        const QSignalBlocker block(ListBox1);
+        ListBox1->clear();
+        for (const std::string& name : m_names)
+            ListBox1->addItem(qs(name));
+    }
+    if (m_names.empty())
+        return;
+    const int found = searchOpenConf(m_names, openProjectName(m_ctx.state));
+    ListBox1->setCurrentRow(found >= 0 ? found : 0);
+    ListBox1->setFocus();
+}
+
+void TFOpenConf::ListBox1Click(int row) {
+    if (row >= 0 && row < int(m_names.size()))
+        m_nameConf = m_names[std::size_t(row)];
+}
+
+} // namespace kw::gui

@@ -1,0 +1,349 @@
+// TFWendrixoFirmWare: the main window and its step workflow.
+#include "shell/tf_wendrixo_firmware.h"
+
+#include "project/project_store.h"
+#include "qt_text.h"
+#include "screen.h"
+#include "shell/maker_links.h"
+#include "shell/tf_open_conf.h"
+#include "widgets/colour_panel.h"
+#include "widgets/image_button.h"
+#include "widgets/title_panel.h"
+
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace kw::gui {
+
+namespace {
+
+constexpr int kClientWidth = 694;
+constexpr int kClientHeight = 440;
+constexpr int kFirstCheckMs = 60000;
+constexpr int kCheckEveryMs = 7200000;
+// The separator line lies this far below the top of the "Update Device" button.
+constexpr int kSeparatorBelowUpdate = 51;
+
+QPushButton* stepButton(QWidget* parent, const char* name) {
+    auto* b = new QPushButton(parent);
+    b->setObjectName(name);
+    b->setFixedSize(200, 30);
+    b->setAutoDefault(false);
+    return b;
+}
+
+QLabel* namedLabel(QWidget* parent, const char* name) {
+    auto* l = new QLabel(parent);
+    l->setObjectName(name);
+    return l;
+}
+
+QString link(const QString& target, const QString& text, const char* colour = nullptr) {
+    const QString style = colour ? QString(" style=\"color:%1\"").arg(colour) : QString();
+    return QString("<a href=\"%1\"%2>%3</a>")
+        .arg(target.toHtmlEscaped(), style, text.toHtmlEscaped());
+}
+
+} // namespace
+
+TFWendrixoFirmWare::TFWendrixoFirmWare(AppContext& ctx, QWidget* parent)
+    : QWidget(parent), m_ctx(ctx) {
+    setObjectName("TFWendrixoFirmWare");
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setFixedSize(kClientWidth, kClientHeight);
+    buildLayout();
+
+    Timer_Update = new QTimer(this);
+    Timer_Update->setObjectName("Timer_Update");
+    Timer_Update->setInterval(kFirstCheckMs);
+    connect(Timer_Update, &QTimer::timeout, this, &TFWendrixoFirmWare::Timer_UpdateTimer);
+    armUpdateTimer();
+
+    setWindowTitle(kSwTitle);
+    m_title->setCode(kSwCode);
+    m_title->setDescription(kSwDesc);
+    showProjectBox();
+    Set_Lang();
+
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+void TFWendrixoFirmWare::buildLayout() {
+    m_title = new TitlePanel(this);
+    LL_Update = namedLabel(m_title, "LL_Update");
+    LL_Update->setTextFormat(Qt::RichText);
+    LL_Update->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    LL_Update->hide();
+    m_title->addLine(LL_Update);
+    connect(LL_Update, &QLabel::linkActivated, this,
+            [this](const QString& target) { m_ctx.launcher.openUrl(ss(target)); });
+
+    Btn_Info = new ImageButton(Glyph::Info, m_title);
+    Btn_Info->setObjectName("Btn_Info");
+    Btn_Opz = new ImageButton(Glyph::Options, m_title);
+    Btn_Opz->setObjectName("Btn_Opz");
+    Btn_Close = new ImageButton(Glyph::Close, m_title);
+    Btn_Close->setObjectName("Btn_Close");
+    for (ImageButton* b : {Btn_Info, Btn_Opz, Btn_Close})
+        m_title->addTrailing(b);
+
+    L_Begin = namedLabel(this, "L_Begin");
+    for (int i = 0; i < 8; ++i)
+        L_Step[i] = namedLabel(this, QString("L_Step_%1").arg(i + 1).toLatin1().constData());
+    for (QLabel* l : {L_Begin, L_Step[0], L_Step[1], L_Step[2], L_Step[3], L_Step[4]}) {
+        QFont f = l->font();
+        f.setBold(true);
+        l->setFont(f);
+    }
+
+    auto* box = new ColourPanel(QColor(0xFF, 0xFF, 0xF0), this);
+    box->setObjectName("Conf_Box");
+    box->setFramed(true);
+    m_confBox = box;
+    L_Name_Conf = namedLabel(box, "L_Name_Conf");
+    L_Name_Conf_L2 = namedLabel(box, "L_Name_Conf_L2");
+    QFont bold = L_Name_Conf_L2->font();
+    bold.setBold(true);
+    L_Name_Conf_L2->setFont(bold);
+    auto* boxLayout = new QVBoxLayout(box);
+    boxLayout->setContentsMargins(10, 6, 10, 6);
+    boxLayout->setSpacing(2);
+    boxLayout->addWidget(L_Name_Conf);
+    boxLayout->addWidget(L_Name_Conf_L2);
+
+    Btn_New = stepButton(this, "Btn_New");
+    Btn_Open = stepButton(this, "Btn_Open");
+    Btn_Prm_Gen = stepButton(this, "Btn_Prm_Gen");
+    Btn_Receive_COB = stepButton(this, "Btn_Receive_COB");
+    Btn_Rec_Define_COB = stepButton(this, "Btn_Rec_Define_COB");
+    Btn_Transmit_COB = stepButton(this, "Btn_Transmit_COB");
+    Btn_Tra_Define_COB = stepButton(this, "Btn_Tra_Define_COB");
+    Btn_CreateBin = stepButton(this, "Btn_CreateBin");
+
+    L_Orvelin = namedLabel(this, "L_Orvelin");
+    L_Orvelin->setText(link("home", kMakerDomain));
+    L_Orvelin->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    L_Orvelin->setCursor(Qt::PointingHandCursor);
+    connect(L_Orvelin, &QLabel::linkActivated, this,
+            [this] { m_ctx.launcher.openUrl(makerHomePage()); });
+
+    auto* grid = new QGridLayout;
+    grid->setContentsMargins(16, 12, 16, 0);
+    grid->setHorizontalSpacing(12);
+    grid->setVerticalSpacing(6);
+    grid->setColumnMinimumWidth(0, 70);
+    grid->addWidget(L_Begin, 0, 0);
+    grid->addWidget(box, 0, 1, 1, 3);
+    grid->setRowMinimumHeight(1, 6);
+    const int firstStepRow = 2;
+    grid->addWidget(Btn_New, firstStepRow, 1);
+    grid->addWidget(Btn_Open, firstStepRow, 2);
+    grid->addWidget(Btn_Prm_Gen, firstStepRow + 1, 1);
+    grid->addWidget(Btn_Receive_COB, firstStepRow + 2, 1);
+    grid->addWidget(Btn_Rec_Define_COB, firstStepRow + 2, 2);
+    grid->addWidget(Btn_Transmit_COB, firstStepRow + 3, 1);
+    grid->addWidget(Btn_Tra_Define_COB, firstStepRow + 3, 2);
+    grid->addWidget(Btn_CreateBin, firstStepRow + 4, 1, Qt::AlignTop);
+    grid->addWidget(L_Orvelin, firstStepRow + 4, 3, Qt::AlignRight | Qt::AlignTop);
+    for (int i = 0; i < 8; ++i) {
+        grid->addWidget(L_Step[i], firstStepRow + i, 0);
+        if (i >= 5)
+            L_Step[i]->hide();
+    }
+    grid->setColumnStretch(3, 1);
+    grid->setRowMinimumHeight(firstStepRow + 4, kSeparatorBelowUpdate);
+
+    // The hidden steps 6 to 8 take no room.
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_title);
+    layout->addLayout(grid);
+    layout->addStretch(1);
+
+    m_separator = new QFrame(this);
+    m_separator->setObjectName("Separator");
+    m_separator->setFrameShape(QFrame::HLine);
+    m_separator->setFrameShadow(QFrame::Plain);
+    m_separator->setFixedHeight(1);
+
+    const auto dispatch = [this] { Btn_COB_RequestClick(sender()); };
+    for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{
+             Btn_New, Btn_Open, Btn_Close, Btn_Info, Btn_Opz, Btn_Prm_Gen, Btn_Receive_COB,
+             Btn_Rec_Define_COB, Btn_Transmit_COB, Btn_Tra_Define_COB, Btn_CreateBin})
+        connect(b, &QAbstractButton::clicked, this, dispatch);
+}
+
+void TFWendrixoFirmWare::placeSeparator() {
+    const int top = Btn_CreateBin->mapTo(this, QPoint(0, 0)).y() + kSeparatorBelowUpdate;
+    m_separator->setGeometry(16, top, width() - 32, 1);
+}
+
+void TFWendrixoFirmWare::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (layout())
+        layout()->activate();
+    placeSeparator();
+}
+
+void TFWendrixoFirmWare::Set_Lang() {
+    for (int i = 0; i < 8; ++i)
+        L_Step[i]->setText(qs(m_ctx.str(i + 1)));
+    L_Begin->setText(qs(m_ctx.str(0)));
+    Btn_Info->setHint(qs(m_ctx.str(12)));
+    Btn_Opz->setHint(qs(m_ctx.str(13)));
+    Btn_Close->setHint(qs(m_ctx.str(14)));
+    const struct {
+        QPushButton* button;
+        int caption, hint;
+    } captions[] = {{Btn_New, 15, 253},
+                    {Btn_Open, 16, 254},
+                    {Btn_Prm_Gen, 20, 256},
+                    {Btn_Receive_COB, 21, 257},
+                    {Btn_Rec_Define_COB, 22, 258},
+                    {Btn_Transmit_COB, 23, 259},
+                    {Btn_Tra_Define_COB, 24, 260},
+                    {Btn_CreateBin, 17, 255}};
+    for (const auto& c : captions) {
+        c.button->setText(qs(m_ctx.str(c.caption)));
+        c.button->setToolTip(qs(m_ctx.str(c.hint)));
+    }
+    setUpdateLink(m_updateLinkShown);
+}
+
+void TFWendrixoFirmWare::showProjectBox() {
+    if (m_ctx.state.projectOpen()) {
+        L_Name_Conf->setText(qs(m_ctx.str(11)));
+        L_Name_Conf_L2->setText(qs(m_ctx.state.projectName()));
+    } else {
+        L_Name_Conf->setText(qs(m_ctx.str(9)));
+        L_Name_Conf_L2->setText(qs(m_ctx.str(10)));
+    }
+}
+
+void TFWendrixoFirmWare::setUpdateLink(bool visible) {
+    m_updateLinkShown = visible;
+    LL_Update->setText(link(qs(makerDownloadPage()), qs(m_ctx.str(19)), "#FFD75E"));
+    LL_Update->setVisible(visible);
+}
+
+int TFWendrixoFirmWare::showScreen(Screen* screen) {
+    if (!screen)
+        return QDialog::Rejected;
+    return m_ctx.dialogs.run(*screen);
+}
+
+void TFWendrixoFirmWare::Btn_COB_RequestClick(QObject* sender) {
+    if (sender == Btn_New) {
+        Create_New_Project();
+    } else if (sender == Btn_Open) {
+        Open_Project();
+    } else if (sender == Btn_Close) {
+        close();
+    } else if (sender == Btn_Info) {
+        showScreen(m_screens.TFAbout);
+    } else if (sender == Btn_Opz) {
+        if (m_screens.TFSoftOptions && showScreen(m_screens.TFSoftOptions) == QDialog::Accepted) {
+            Save_Setting();
+            armUpdateTimer();
+        }
+    } else if (!m_ctx.state.projectOpen()) {
+        m_ctx.prompts.error(m_ctx.str(18));
+    } else if (sender == Btn_Prm_Gen) {
+        showScreen(m_screens.TFParGen2);
+    } else if (sender == Btn_Receive_COB) {
+        showScreen(Select_Type_377() == 1 ? m_screens.TFReceiveCANFrames_K
+                                          : m_screens.TFReceiveCANFrames_A);
+    } else if (sender == Btn_Rec_Define_COB) {
+        showScreen(m_screens.TFDefineRecCAN);
+    } else if (sender == Btn_Transmit_COB) {
+        showScreen(Select_Type_377() == 1 ? m_screens.TFTransmitCANFrames_K
+                                          : m_screens.TFTransmitCANFrames_A);
+    } else if (sender == Btn_Tra_Define_COB) {
+        showScreen(m_screens.TFDefineTraCAN);
+    } else if (sender == Btn_CreateBin) {
+        Update_Device();
+    }
+}
+
+void TFWendrixoFirmWare::Create_New_Project() {
+    if (showScreen(m_screens.TFNew_Project) == QDialog::Accepted)
+        showProjectBox();
+}
+
+void TFWendrixoFirmWare::Open_Project() {
+    auto* openConf = qobject_cast<TFOpenConf*>(m_screens.TFOpenConf);
+    if (!openConf || showScreen(openConf) != QDialog::Accepted)
+        return;
+    openProject(m_ctx.state, openConf->Name_Conf());
+    showProjectBox();
+}
+
+bool TFWendrixoFirmWare::Save_Setting() {
+    const Status status =
+        writeSettings(m_ctx.state.Program_Dir / kSettingsFileName, m_ctx.state.settings);
+    if (!status.ok())
+        m_ctx.prompts.error(status.error);
+    return status.ok();
+}
+
+void TFWendrixoFirmWare::Change_Language() {
+    Set_Lang();
+    for (Screen* s :
+         {m_screens.TFBootTCP, m_screens.TFNew_Project, m_screens.TFOpenConf,
+          m_screens.TFSoftOptions, m_screens.TFParGen2, m_screens.TFDefineRecCAN,
+          m_screens.TFDefineTraCAN, m_screens.TFReceiveCANFrames_A, m_screens.TFReceiveCANFrames_K,
+          m_screens.TFTransmitCANFrames_A, m_screens.TFTransmitCANFrames_K})
+        if (s)
+            s->Set_Lang();
+}
+
+int TFWendrixoFirmWare::Select_Type_377() const {
+    return selectType377(m_ctx.state.File_ParGen);
+}
+
+void TFWendrixoFirmWare::Update_Device() {
+    // Still missing: the configuration compiler, which must run first; its errors end the
+    // operation before any update screen opens.
+    showScreen(Select_Type_377() == 1 ? m_screens.TFBootTCP : m_screens.TFModifyFileSx);
+}
+
+void TFWendrixoFirmWare::Start_Program(const std::string& NomeSW, const std::string& Parameter,
+                                       bool tipo) {
+    startProgram(m_ctx.launcher, m_ctx.clock, NomeSW, Parameter, tipo);
+}
+
+void TFWendrixoFirmWare::armUpdateTimer() {
+    const bool wanted = m_ctx.state.settings.enable_internet && m_ctx.state.settings.enable_update;
+    if (!wanted)
+        Timer_Update->stop();
+    else if (!Timer_Update->isActive())
+        Timer_Update->start();
+}
+
+void TFWendrixoFirmWare::Timer_UpdateTimer() {
+    Timer_Update->stop();
+    setUpdateLink(m_versionCheck && m_versionCheck());
+    Timer_Update->setInterval(kCheckEveryMs);
+    Timer_Update->start();
+}
+
+void TFWendrixoFirmWare::FormClose() {
+    Save_Setting();
+}
+
+void TFWendrixoFirmWare::closeEvent(QCloseEvent* event) {
+    FormClose();
+    event->accept();
+}
+
+} // namespace kw::gui
