@@ -14,21 +14,6 @@
 
 namespace kw::gui {
 
-namespace {
-
-// The open project's name: the part of Project_Dir after Projects_Dir and a separator.
-std::string openProjectName(const AppState& state) {
-    if (state.Project_Dir.empty())
-        return {};
-    const std::string dir = pathText(state.Project_Dir);
-    const std::string base = pathText(state.Projects_Dir);
-    if (dir.size() > base.size() + 1 && dir.compare(0, base.size(), base) == 0)
-        return dir.substr(base.size() + 1);
-    return {};
-}
-
-} // namespace
-
 TFOpenConf::TFOpenConf(AppContext& ctx, QWidget* parent) : Screen(ctx, parent) {
     setObjectName("TFOpenConf");
     setClientSize(377, 351);
@@ -100,8 +85,7 @@ void TFOpenConf::Load_Existing_Configuration() {
     }
     if (m_names.empty())
         return;
-    const int found = searchOpenConf(m_names, openProjectName(m_ctx.state));
-    ListBox1->setCurrentRow(found >= 0 ? found : 0);
+    ListBox1->setCurrentRow(preselectOpenConf(m_names, m_ctx.state));
     ListBox1->setFocus();
 }
 

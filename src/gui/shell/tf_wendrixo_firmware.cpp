@@ -281,8 +281,10 @@ void TFWendrixoFirmWare::Create_New_Project() {
 }
 
 void TFWendrixoFirmWare::Open_Project() {
-    auto* openConf = qobject_cast<TFOpenConf*>(m_screens.TFOpenConf);
-    if (!openConf || showScreen(openConf) != QDialog::Accepted)
+    if (showScreen(m_screens.TFOpenConf) != QDialog::Accepted)
+        return;
+    const auto* openConf = qobject_cast<const TFOpenConf*>(m_screens.TFOpenConf);
+    if (!openConf)
         return;
     openProject(m_ctx.state, openConf->Name_Conf());
     showProjectBox();

@@ -1,0 +1,483 @@
+// The main window: start-up state, the button dispatch and its project gate, the configuration
+// box, the version-check timer, the language change and the settings written on close.
+#include "gui/fakes.h"
+#include "gui/test_registry.h"
+
+#include "io/atomic_file.h"
+#include "project/project_store.h"
+#include "qt_text.h"
+#include "shell/maker_links.h"
+#include "shell/screens.h"
+#include "shell/tf_wendrixo_firmware.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <fstream>
+
+using namespace kw;
+using namespace kw::gui;
+using namespace kw::test;
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kDefaultSettings =
+    "<Conf_Settings><lastproj><projectname/></lastproj>"
+    "<lastipadd><ipaddress>192.168.2.205</ipaddress></lastipadd>"
+    "<lastlang><language>English</language></lastlang>"
+    "<lastinternet><enable_internet>0</enable_internet><enable_update>0</enable_update>"
+    "<enable_jump_field_tables>0</enable_jump_field_tables>"
+    "<Double_Click_Auto_Size>0</Double_Click_Auto_Size></lastinternet></Conf_Settings>";
+
+std::string readAll(const fs::path& p) {
+    std::string out;
+    readFile(p, out);
+    return out;
+}
+
+void writeText(const fs::path& p, const std::string& text) {
+    std::ofstream(p, std::ios::binary) << text;
+}
+
+std::string settingsWith(const std::string& project, bool internet, bool update) {
+    Settings s;
+    s.projectname = project;
+    s.enable_internet = internet;
+    s.enable_update = update;
+    return settingsXml(s);
+}
+
+// The main window over a fresh program folder. `settings`, when given, is written as
+// "Wendrix.xml" before the start-up; `stubs` puts stand-ins in place of every screen that later
+// work provides, so the dispatch can be seen without them.
+struct Shell {
+    FakeApp app;
+    std::vector<QString> setLangLog;
+    std::unique_ptr<TFWendrixoFirmWare> window;
+
+    explicit Shell(const std::string& settings = {}, const std::vector<std::string>& projects = {},
+                   bool stubAll = false) {
+        if (!settings.empty())
+            writeText(app.programDir() / kSettingsFileName, settings);
+        for (const auto& name : projects)
+            fs::create_directories(app.programDir() / "PROJECTS" / name / "bin");
+        startUp(app.state, app.programDir());
+        window = std::make_unique<TFWendrixoFirmWare>(app.ctx);
+        Screens s = stubAll ? Screens{} : createScreens(app.ctx, window.get());
+        auto stub = [&](Screen*& slot, const char* name) {
+            if (!slot)
+                slot = new StubScreen(app.ctx, window.get(), name, &setLangLog);
+        };
+        stub(s.TFNew_Project, "TFNew_Project");
+        stub(s.TFOpenConf, "TFOpenConf");
+        stub(s.TFAbout, "TFAbout");
+        stub(s.TFSoftOptions, "TFSoftOptions");
+        stub(s.TFBootTCP, "TFBootTCP");
+        stub(s.TFReceiveCANFrames_A, "TFReceiveCANFrames_A");
+        stub(s.TFReceiveCANFrames_K, "TFReceiveCANFrames_K");
+        stub(s.TFDefineRecCAN, "TFDefineRecCAN");
+        stub(s.TFTransmitCANFrames_A, "TFTransmitCANFrames_A");
+        stub(s.TFTransmitCANFrames_K, "TFTransmitCANFrames_K");
+        stub(s.TFDefineTraCAN, "TFDefineTraCAN");
+        stub(s.TFParGen2, "TFParGen2");
+        stub(s.TFModifyFileSx, "TFModifyFileSx");
+        window->setScreens(s);
+        window->show();
+    }
+
+    QAbstractButton* button(const char* name) const {
+        return window->findChild<QAbstractButton*>(name);
+    }
+    QString label(const char* name) const { return window->findChild<QLabel*>(name)->text(); }
+    QTimer* timer() const { return window->findChild<QTimer*>("Timer_Update"); }
+    QString str(int i) const { return qs(app.state.str(i)); }
+};
+
+} // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void firstStartCreatesFoldersAndCloseWritesDefaults();
+    void layoutCaptionsAndHints();
+    void stepsWithoutProjectShowErrorAndOpenNothing_data();
+    void stepsWithoutProjectShowErrorAndOpenNothing();
+    void titleAndStepOneButtonsWorkWithoutProject();
+    void stepsOpenScreenOfDeviceKind_data();
+    void stepsOpenScreenOfDeviceKind();
+    void newProjectFillsConfigurationBox();
+    void openProjectSetsOrClearsProject();
+    void rememberedProjectMissingStaysRemembered();
+    void timerArmedOnlyWithBothFlags_data();
+    void timerArmedOnlyWithBothFlags();
+    void timerTickChecksAndRearmsForTwoHours();
+    void optionsConfirmedSavesAndSwitchesTimer();
+    void languageChangeRetextsScreensInOrder();
+    void languageChangeLeavesConfigurationBox();
+    void closeReportsUnwritableSettingsOnceAndCloses();
+    void startProgramPassesItsArguments();
+};
+
+void MainWindowTest::firstStartCreatesFoldersAndCloseWritesDefaults() {
+    Shell shell;
+    const fs::path dir = shell.app.programDir();
+    for (const char* folder : {"MASTER", "PROJECTS", "LANGUAGE"})
+        QVERIFY2(fs::is_directory(dir / folder), folder);
+    QVERIFY(!fs::exists(dir / kSettingsFileName));
+    QCOMPARE(shell.label("L_Name_Conf"), QString("None Configuration Opened "));
+    QCOMPARE(shell.label("L_Name_Conf_L2"),
+             QString("Use Step1 to open or create new configuration"));
+    QVERIFY(!shell.timer()->isActive());
+
+    QVERIFY(shell.window->close());
+    QCOMPARE(readAll(dir / kSettingsFileName), std::string(kDefaultSettings));
+    QVERIFY(shell.app.prompts.shown.empty());
+}
+
+void MainWindowTest::layoutCaptionsAndHints() {
+    Shell shell;
+    TFWendrixoFirmWare& w = *shell.window;
+    QCOMPARE(w.size(), QSize(694, 440));
+    QCOMPARE(w.minimumSize(), w.maximumSize());
+    QVERIFY(!(w.windowFlags() & Qt::WindowMinimizeButtonHint));
+    QVERIFY(!(w.windowFlags() & Qt::WindowMaximizeButtonHint));
+    QCOMPARE(w.windowTitle(), QString(kSwTitle));
+    QCOMPARE(shell.label("L_SW_Code"), QString("KW52917"));
+    QCOMPARE(shell.label("L_SW_Desc"), QString("CAN / Modbus RTU Slave - Converter"));
+    QCOMPARE(shell.label("L_Begin"), QString("Begin"));
+    for (int i = 1; i <= 8; ++i) {
+        auto* step = w.findChild<QLabel*>(QString("L_Step_%1").arg(i));
+        QCOMPARE(step->text(), QString("Step %1").arg(i));
+        QCOMPARE(step->isVisible(), i <= 5);
+    }
+    QVERIFY(!w.findChild<QLabel*>("LL_Update")->isVisible());
+    QVERIFY(w.findChild<QLabel*>("L_Orvelin")->isVisible());
+
+    const struct {
+        const char* name;
+        const char* caption;
+        const char* hint;
+    } rows[] = {
+        {"Btn_New", "New Configuration", "Create a new configuration for the device"},
+        {"Btn_Open", "Open Configuration", "Open an exists configuration"},
+        {"Btn_Prm_Gen", "Set Communication", "Set the main parameters of Protocols"},
+        {"Btn_Receive_COB", "Receive COB", "Set the CAN frames to intercept and store tha data"},
+        {"Btn_Rec_Define_COB", "Define COB",
+         "Set the Modbus Registers used to read the data of CAN messages"},
+        {"Btn_Transmit_COB", "Transmit COB", "Set the CAN frames to send in the network"},
+        {"Btn_Tra_Define_COB", "Define COB",
+         "Set the Modbus Registers used to write the CAN messages"},
+        {"Btn_CreateBin", "Update Device",
+         "Update the actual Firmware and/or Configuration in the device"},
+        {"Btn_Info", "", "Information"},
+        {"Btn_Opz", "", "Options"},
+        {"Btn_Close", "", "Close Configurator"},
+    };
+    for (const auto& row : rows) {
+        QAbstractButton* b = shell.button(row.name);
+        QVERIFY2(b, row.name);
+        QCOMPARE(b->text(), QString(row.caption));
+        QCOMPARE(b->toolTip(), QString(row.hint));
+        QVERIFY(b->isVisible() && b->isEnabled());
+        if (b->text().isEmpty())
+            QCOMPARE(b->accessibleName(), QString(row.hint));
+    }
+    // A person finds the image buttons by their hints.
+    QCOMPARE(buttonBy(w, "Close Configurator"), shell.button("Btn_Close"));
+}
+
+void MainWindowTest::stepsWithoutProjectShowErrorAndOpenNothing_data() {
+    QTest::addColumn<QString>("button");
+    for (const char* b : {"Btn_Prm_Gen", "Btn_Receive_COB", "Btn_Rec_Define_COB",
+                          "Btn_Transmit_COB", "Btn_Tra_Define_COB", "Btn_CreateBin"})
+        QTest::newRow(b) << QString(b);
+}
+
+void MainWindowTest::stepsWithoutProjectShowErrorAndOpenNothing() {
+    QFETCH(QString, button);
+    Shell shell({}, {"Plant1"}, true);
+    shell.window->findChild<QAbstractButton*>(button)->click();
+    QCOMPARE(shell.app.prompts.errors(), std::vector<std::string>{"Error! Project not Valid"});
+    QVERIFY(shell.app.dialogs.ran.empty());
+}
+
+void MainWindowTest::titleAndStepOneButtonsWorkWithoutProject() {
+    Shell shell({}, {}, true);
+    const struct {
+        const char* button;
+        const char* screen;
+    } rows[] = {{"Btn_New", "TFNew_Project"},
+                {"Btn_Open", "TFOpenConf"},
+                {"Btn_Info", "TFAbout"},
+                {"Btn_Opz", "TFSoftOptions"}};
+    for (const auto& row : rows) {
+        shell.app.dialogs.ran.clear();
+        shell.button(row.button)->click();
+        QCOMPARE(shell.app.dialogs.ran, std::vector<QString>{row.screen});
+    }
+    QVERIFY(shell.app.prompts.shown.empty());
+
+    shell.button("Btn_Close")->click();
+    QVERIFY(!shell.window->isVisible());
+    QVERIFY(fs::exists(shell.app.programDir() / kSettingsFileName));
+}
+
+void MainWindowTest::stepsOpenScreenOfDeviceKind_data() {
+    QTest::addColumn<QString>("parGen"); // "" for no document
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("screen");
+    const QString with = "<Par_Gen><Select_Device>  device with ETHERNET port </Select_Device>"
+                         "</Par_Gen><!--SW_VERSION = 2.002-->";
+    const QString without =
+        "<Par_Gen><Select_Device>Device Without Ethernet Port</Select_Device></Par_Gen>";
+    const QString other = "<Par_Gen><Select_Device>Device With Ethernet</Select_Device></Par_Gen>";
+    QTest::newRow("no document: communication") << ""
+                                                << "Btn_Prm_Gen"
+                                                << "TFParGen2";
+    QTest::newRow("no document: receive A") << ""
+                                            << "Btn_Receive_COB"
+                                            << "TFReceiveCANFrames_A";
+    QTest::newRow("no document: transmit A") << ""
+                                             << "Btn_Transmit_COB"
+                                             << "TFTransmitCANFrames_A";
+    QTest::newRow("no document: firmware") << ""
+                                           << "Btn_CreateBin"
+                                           << "TFModifyFileSx";
+    QTest::newRow("without: receive A") << without << "Btn_Receive_COB"
+                                        << "TFReceiveCANFrames_A";
+    QTest::newRow("other text: transmit A") << other << "Btn_Transmit_COB"
+                                            << "TFTransmitCANFrames_A";
+    QTest::newRow("with: receive K") << with << "Btn_Receive_COB"
+                                     << "TFReceiveCANFrames_K";
+    QTest::newRow("with: transmit K") << with << "Btn_Transmit_COB"
+                                      << "TFTransmitCANFrames_K";
+    QTest::newRow("with: Ethernet update") << with << "Btn_CreateBin"
+                                           << "TFBootTCP";
+    QTest::newRow("with: receive map") << with << "Btn_Rec_Define_COB"
+                                       << "TFDefineRecCAN";
+    QTest::newRow("with: transmit map") << with << "Btn_Tra_Define_COB"
+                                        << "TFDefineTraCAN";
+    QTest::newRow("not well-formed: receive A")
+        << "<Par_Gen><Select_Device>Device With Ethernet Port</Par_Gen>"
+        << "Btn_Receive_COB"
+        << "TFReceiveCANFrames_A";
+}
+
+void MainWindowTest::stepsOpenScreenOfDeviceKind() {
+    QFETCH(QString, parGen);
+    QFETCH(QString, button);
+    QFETCH(QString, screen);
+    Shell shell(settingsWith("Plant1", false, false), {"Plant1"}, true);
+    QVERIFY(shell.app.state.projectOpen());
+    if (!parGen.isEmpty())
+        writeText(shell.app.state.File_ParGen, ss(parGen));
+    shell.window->findChild<QAbstractButton*>(button)->click();
+    QCOMPARE(shell.app.dialogs.ran, std::vector<QString>{screen});
+    QVERIFY(shell.app.prompts.shown.empty());
+}
+
+void MainWindowTest::newProjectFillsConfigurationBox() {
+    Shell shell;
+    auto& dialogs = shell.app.dialogs;
+    // Cancelled: nothing changes.
+    dialogs.script("TFNew_Project", FakeDialogRunner::returns(QDialog::Rejected));
+    shell.button("Btn_New")->click();
+    QCOMPARE(shell.label("L_Name_Conf"), shell.str(9));
+
+    dialogs.script(
+        "TFNew_Project", FakeDialogRunner::drive([](QDialog& d) {
+            fieldByLabel<QLineEdit>(d, "Name of the new Configuration")->setText("Plant1");
+            buttonBy(d, "OK")->click();
+        }));
+    shell.button("Btn_New")->click();
+    QCOMPARE(shell.label("L_Name_Conf"), QString("Opened Configuration of the Converter : "));
+    QCOMPARE(shell.label("L_Name_Conf_L2"), QString("Plant1"));
+    QVERIFY(fs::is_directory(shell.app.programDir() / "PROJECTS" / "Plant1" / "bin"));
+
+    // With a project open the steps open their screens.
+    shell.button("Btn_Prm_Gen")->click();
+    QCOMPARE(dialogs.ran.back(), QString("TFParGen2"));
+    QVERIFY(shell.app.prompts.shown.empty());
+}
+
+void MainWindowTest::openProjectSetsOrClearsProject() {
+    Shell shell(settingsWith("Plant1", false, false), {"Plant1", "Plant2"});
+    auto& dialogs = shell.app.dialogs;
+    const auto pick = [](const QString& name) {
+        return FakeDialogRunner::drive([name](QDialog& d) {
+            auto* list = fieldByLabel<QListWidget>(d, "List of Avaliable Configurations");
+            const auto items = list->findItems(name, Qt::MatchExactly);
+            list->setCurrentItem(items.value(0));
+            buttonBy(d, "OK")->click();
+        });
+    };
+    dialogs.script("TFOpenConf", pick("Plant2"));
+    shell.button("Btn_Open")->click();
+    QCOMPARE(shell.label("L_Name_Conf_L2"), QString("Plant2"));
+    QCOMPARE(shell.app.state.File_ParGen,
+             shell.app.programDir() / "PROJECTS" / "Plant2" / "ParGen.xml");
+
+    dialogs.script("TFOpenConf", FakeDialogRunner::returns(QDialog::Rejected));
+    shell.button("Btn_Open")->click();
+    QCOMPARE(shell.label("L_Name_Conf_L2"), QString("Plant2"));
+
+    // Confirmed with an empty list: no project open.
+    fs::remove_all(shell.app.programDir() / "PROJECTS" / "Plant1");
+    fs::remove_all(shell.app.programDir() / "PROJECTS" / "Plant2");
+    dialogs.script("TFOpenConf",
+                   FakeDialogRunner::drive([](QDialog& d) { buttonBy(d, "OK")->click(); }));
+    shell.button("Btn_Open")->click();
+    QVERIFY(!shell.app.state.projectOpen());
+    QCOMPARE(shell.label("L_Name_Conf"), shell.str(9));
+    QCOMPARE(shell.label("L_Name_Conf_L2"), shell.str(10));
+    shell.window->close();
+    QVERIFY(readAll(shell.app.programDir() / kSettingsFileName)
+                .starts_with("<Conf_Settings><lastproj><projectname/></lastproj>"));
+}
+
+void MainWindowTest::rememberedProjectMissingStaysRemembered() {
+    Shell shell(settingsWith("Gone", false, false));
+    QVERIFY(!shell.app.state.projectOpen());
+    QCOMPARE(shell.label("L_Name_Conf"), shell.str(9));
+    shell.button("Btn_Prm_Gen")->click();
+    QCOMPARE(shell.app.prompts.errors(), std::vector<std::string>{"Error! Project not Valid"});
+    shell.window->close();
+    QVERIFY(readAll(shell.app.programDir() / kSettingsFileName)
+                .starts_with("<Conf_Settings><lastproj><projectname>Gone</projectname>"));
+}
+
+void MainWindowTest::timerArmedOnlyWithBothFlags_data() {
+    QTest::addColumn<bool>("internet");
+    QTest::addColumn<bool>("update");
+    QTest::newRow("both off") << false << false;
+    QTest::newRow("internet only") << true << false;
+    QTest::newRow("update only") << false << true;
+    QTest::newRow("both on") << true << true;
+}
+
+void MainWindowTest::timerArmedOnlyWithBothFlags() {
+    QFETCH(bool, internet);
+    QFETCH(bool, update);
+    Shell shell(settingsWith("", internet, update));
+    QCOMPARE(shell.timer()->isActive(), internet && update);
+    QCOMPARE(shell.timer()->interval(), 60000);
+}
+
+void MainWindowTest::timerTickChecksAndRearmsForTwoHours() {
+    Shell shell(settingsWith("", true, true));
+    bool newer = true;
+    shell.window->setVersionCheck([&newer] { return newer; });
+    auto* link = shell.window->findChild<QLabel*>("LL_Update");
+
+    shell.window->Timer_UpdateTimer();
+    QVERIFY(shell.timer()->isActive());
+    QCOMPARE(shell.timer()->interval(), 7200000);
+    QVERIFY(link->isVisible());
+    QVERIFY(link->text().contains("New Version Available. Click Here for more Details"));
+    QVERIFY(link->text().contains(qs(makerDownloadPage())));
+    emit link->linkActivated(qs(makerDownloadPage()));
+    QCOMPARE(shell.app.launcher.urls, std::vector<std::string>{makerDownloadPage()});
+
+    newer = false;
+    shell.window->Timer_UpdateTimer();
+    QVERIFY(!link->isVisible());
+    QVERIFY(shell.timer()->isActive());
+    QCOMPARE(shell.timer()->interval(), 7200000);
+}
+
+void MainWindowTest::optionsConfirmedSavesAndSwitchesTimer() {
+    Shell shell({}, {}, true);
+    const fs::path file = shell.app.programDir() / kSettingsFileName;
+    auto& settings = shell.app.state.settings;
+    auto& dialogs = shell.app.dialogs;
+
+    // Cancelled: nothing is written, even when the screen changed the values.
+    dialogs.script("TFSoftOptions", [&settings](QDialog&) {
+        settings.enable_internet = settings.enable_update = true;
+        return int(QDialog::Rejected);
+    });
+    shell.button("Btn_Opz")->click();
+    QVERIFY(!fs::exists(file));
+    QVERIFY(!shell.timer()->isActive());
+
+    dialogs.script("TFSoftOptions", FakeDialogRunner::returns(QDialog::Accepted));
+    shell.button("Btn_Opz")->click();
+    QCOMPARE(readAll(file), settingsXml(settings));
+    QVERIFY(shell.timer()->isActive());
+    QCOMPARE(shell.timer()->interval(), 60000);
+
+    dialogs.script("TFSoftOptions", [&settings](QDialog&) {
+        settings.enable_update = false;
+        return int(QDialog::Accepted);
+    });
+    shell.button("Btn_Opz")->click();
+    QVERIFY(!shell.timer()->isActive());
+    QVERIFY(readAll(file).find("<enable_update>0</enable_update>") != std::string::npos);
+}
+
+void MainWindowTest::languageChangeRetextsScreensInOrder() {
+    Shell shell({}, {}, true);
+    shell.setLangLog.clear();
+    shell.window->Change_Language();
+    const std::vector<QString> expected = {"TFBootTCP",
+                                           "TFNew_Project",
+                                           "TFOpenConf",
+                                           "TFSoftOptions",
+                                           "TFParGen2",
+                                           "TFDefineRecCAN",
+                                           "TFDefineTraCAN",
+                                           "TFReceiveCANFrames_A",
+                                           "TFReceiveCANFrames_K",
+                                           "TFTransmitCANFrames_A",
+                                           "TFTransmitCANFrames_K"};
+    QCOMPARE(shell.setLangLog, expected);
+}
+
+void MainWindowTest::languageChangeLeavesConfigurationBox() {
+    Shell shell;
+    writeText(shell.app.state.Language_Dir / "Test.lng",
+              "STR0 = Inizio\nSTR9 = Nessuna\nSTR15 = Nuova\nSTR253 = Crea\nSTR12 = Info\n"
+              "STR25 = Crea configurazione\nSTR33 = Apri configurazione\n");
+    shell.app.state.settings.language = "Test";
+    shell.app.state.strings.loadLanguage(shell.app.state.Language_Dir,
+                                         shell.app.state.settings.language);
+    shell.window->Change_Language();
+
+    QCOMPARE(shell.label("L_Begin"), QString("Inizio"));
+    QCOMPARE(shell.button("Btn_New")->text(), QString("Nuova"));
+    QCOMPARE(shell.button("Btn_New")->toolTip(), QString("Crea"));
+    QCOMPARE(shell.button("Btn_Info")->toolTip(), QString("Info"));
+    QCOMPARE(shell.window->screens().TFNew_Project->windowTitle(), QString("Crea configurazione"));
+    QCOMPARE(shell.window->screens().TFOpenConf->windowTitle(), QString("Apri configurazione"));
+    // The box keeps the previous language until the next create or open.
+    QCOMPARE(shell.label("L_Name_Conf"), QString("None Configuration Opened "));
+    QCOMPARE(shell.window->screens().TFAbout->windowTitle(), QString("About..."));
+}
+
+void MainWindowTest::closeReportsUnwritableSettingsOnceAndCloses() {
+    Shell shell;
+    const fs::path file = shell.app.programDir() / kSettingsFileName;
+    fs::create_directory(file); // a folder in the way: the file cannot be replaced
+    QVERIFY(shell.window->close());
+    QVERIFY(!shell.window->isVisible());
+    const auto errors = shell.app.prompts.errors();
+    QCOMPARE(errors.size(), std::size_t(1));
+    QVERIFY2(errors[0].find(kSettingsFileName) != std::string::npos, errors[0].c_str());
+    QVERIFY(fs::is_directory(file));
+}
+
+void MainWindowTest::startProgramPassesItsArguments() {
+    Shell shell;
+    shell.app.launcher.pollsUntilEnd = 3;
+    shell.window->Start_Program("/opt/tool/Lan_Loader.exe", "", false);
+    QCOMPARE(shell.app.launcher.started.size(), std::size_t(1));
+    QCOMPARE(shell.app.launcher.started[0].program, std::string("/opt/tool/Lan_Loader.exe"));
+    QCOMPARE(shell.app.launcher.started[0].hidden, false);
+    QCOMPARE(shell.app.launcher.polls, 4);
+}
+
+KW_GUI_TEST(MainWindowTest)
+#include "main_window_test.moc"
