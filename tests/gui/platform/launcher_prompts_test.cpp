@@ -1,0 +1,102 @@
+// The real launcher with real processes, and the message boxes' buttons mapped to answers.
+#include "gui/test_registry.h"
+
+#include "project/project_store.h"
+#include "qt_launcher.h"
+#include "qt_prompts.h"
+#include "system_clock.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+
+using namespace kw;
+using namespace kw::platform;
+
+namespace {
+
+// Time that moves only when the program sleeps, so a wait is abandoned without waiting.
+class SteppingClock : public Clock {
+public:
+    std::int64_t ticks = 0;
+    LocalDateTime now() override { return {}; }
+    std::int64_t tickMs() override { return ticks; }
+    void sleepMs(int ms) override { ticks += ms; }
+};
+
+// Once the next message box is open, records its text and presses `button`.
+void answerNextBox(QMessageBox::StandardButton button, QString* text) {
+    QTimer::singleShot(0, [button, text] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        *text = box->text();
+        box->button(button)->click();
+    });
+}
+
+} // namespace
+
+class LauncherPromptsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void startProgramWaitsForTheEnd();
+    void startProgramAbandonsAProgramThatRunsOn();
+    void missingProgramIsNotStarted();
+    void boxesMapTheirButtons_data();
+    void boxesMapTheirButtons();
+};
+
+void LauncherPromptsTest::startProgramWaitsForTheEnd() {
+    QtLauncher launcher;
+    SystemClock clock;
+    QCOMPARE(startProgram(launcher, clock, "/bin/sh", "-c \"exit 3\"", false), LaunchResult::Ended);
+    QVERIFY(launcher.startDetached("/bin/sh", "-c \"exit 0\""));
+}
+
+void LauncherPromptsTest::startProgramAbandonsAProgramThatRunsOn() {
+    QtLauncher launcher;
+    SteppingClock clock;
+    QCOMPARE(startProgram(launcher, clock, "/bin/sleep", "3", true), LaunchResult::Abandoned);
+    QVERIFY(clock.ticks >= 150000);
+}
+
+void LauncherPromptsTest::missingProgramIsNotStarted() {
+    QtLauncher launcher;
+    SystemClock clock;
+    QCOMPARE(startProgram(launcher, clock, "/nonexistent/Lan_Loader.exe", "", false),
+             LaunchResult::NotStarted);
+    QVERIFY(!launcher.startDetached("/nonexistent/ChipLoader.exe", "\"a b\" 1"));
+    QVERIFY(!launcher.running(12345));
+}
+
+void LauncherPromptsTest::boxesMapTheirButtons_data() {
+    QTest::addColumn<int>("kind"); // 2: Yes/No, 3: Yes/No/Cancel
+    QTest::addColumn<int>("button");
+    QTest::addColumn<int>("answer");
+    QTest::newRow("yes") << 2 << int(QMessageBox::Yes) << int(Answer::Yes);
+    QTest::newRow("no") << 2 << int(QMessageBox::No) << int(Answer::No);
+    QTest::newRow("3: yes") << 3 << int(QMessageBox::Yes) << int(Answer::Yes);
+    QTest::newRow("3: no") << 3 << int(QMessageBox::No) << int(Answer::No);
+    QTest::newRow("3: cancel") << 3 << int(QMessageBox::Cancel) << int(Answer::Cancel);
+}
+
+void LauncherPromptsTest::boxesMapTheirButtons() {
+    QFETCH(int, kind);
+    QFETCH(int, button);
+    QFETCH(int, answer);
+    QtPrompts prompts;
+    QString shown;
+    answerNextBox(QMessageBox::StandardButton(button), &shown);
+    const Answer got = kind == 2 ? prompts.confirm("Delete row 3?") : prompts.confirm3("Save?");
+    QCOMPARE(int(got), answer);
+    QCOMPARE(shown, QString(kind == 2 ? "Delete row 3?" : "Save?"));
+
+    answerNextBox(QMessageBox::Ok, &shown);
+    prompts.error("Error! Project not Valid");
+    QCOMPARE(shown, QString("Error! Project not Valid"));
+}
+
+KW_GUI_TEST(LauncherPromptsTest)
+#include "launcher_prompts_test.moc"
