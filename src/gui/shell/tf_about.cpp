@@ -30,7 +30,7 @@ TFAbout::TFAbout(AppContext& ctx, QWidget* parent) : Screen(ctx, parent) {
 
     Image1 = new ImageButton(Glyph::Logo, this);
     Image1->setObjectName("Image1");
-    Image1->setIconSize(QSize(64, 64));
+    Image1->setIconSize(QSize(56, 56));
     Image1->setHint(qs(std::string(kMakerDomain)));
 
     Label2 = label(this, "Label2");
@@ -47,15 +47,15 @@ TFAbout::TFAbout(AppContext& ctx, QWidget* parent) : Screen(ctx, parent) {
 
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(6);
-    grid->setVerticalSpacing(2);
-    grid->addWidget(label(this, "Label1", "Software Wendrix "), 0, 0);
-    grid->addWidget(Label2, 0, 1);
-    grid->addWidget(label(this, "Label8", "Software Code : "), 1, 0);
-    grid->addWidget(Label9, 1, 1);
-    grid->addWidget(label(this, "Label7", "Version :"), 2, 0);
-    grid->addWidget(Label10, 2, 1);
-    grid->addWidget(label(this, "Label11", "Document Code :"), 3, 0);
-    grid->addWidget(Label12, 3, 1);
+    grid->setVerticalSpacing(1);
+    grid->addWidget(label(this, "Label1", "Software Wendrix "), 0, 0, 1, 2);
+    grid->addWidget(Label2, 1, 0, 1, 2); // the subtitle is wider than the value column
+    grid->addWidget(label(this, "Label8", "Software Code : "), 2, 0);
+    grid->addWidget(Label9, 2, 1);
+    grid->addWidget(label(this, "Label7", "Version :"), 3, 0);
+    grid->addWidget(Label10, 3, 1);
+    grid->addWidget(label(this, "Label11", "Document Code :"), 4, 0);
+    grid->addWidget(Label12, 4, 1);
     grid->setColumnStretch(1, 1);
 
     Btn_OK = new QPushButton("OK", this);
@@ -73,7 +73,7 @@ TFAbout::TFAbout(AppContext& ctx, QWidget* parent) : Screen(ctx, parent) {
     right->addLayout(bottom);
 
     auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(10, 10, 10, 10);
+    layout->setContentsMargins(10, 8, 10, 8);
     layout->addWidget(Image1, 0, Qt::AlignTop);
     layout->addLayout(right, 1);
 

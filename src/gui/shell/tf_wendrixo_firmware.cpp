@@ -30,11 +30,12 @@ constexpr int kFirstCheckMs = 60000;
 constexpr int kCheckEveryMs = 7200000;
 // The separator line lies this far below the top of the "Update Device" button.
 constexpr int kSeparatorBelowUpdate = 51;
+constexpr int kStepHeight = 34;
 
 QPushButton* stepButton(QWidget* parent, const char* name) {
     auto* b = new QPushButton(parent);
     b->setObjectName(name);
-    b->setFixedSize(200, 30);
+    b->setFixedSize(210, kStepHeight);
     b->setAutoDefault(false);
     return b;
 }
@@ -139,11 +140,11 @@ void TFWendrixoFirmWare::buildLayout() {
     auto* grid = new QGridLayout;
     grid->setContentsMargins(16, 12, 16, 0);
     grid->setHorizontalSpacing(12);
-    grid->setVerticalSpacing(6);
+    grid->setVerticalSpacing(10);
     grid->setColumnMinimumWidth(0, 70);
     grid->addWidget(L_Begin, 0, 0);
     grid->addWidget(box, 0, 1, 1, 3);
-    grid->setRowMinimumHeight(1, 6);
+    grid->setRowMinimumHeight(1, 4);
     const int firstStepRow = 2;
     grid->addWidget(Btn_New, firstStepRow, 1);
     grid->addWidget(Btn_Open, firstStepRow, 2);
@@ -154,8 +155,11 @@ void TFWendrixoFirmWare::buildLayout() {
     grid->addWidget(Btn_Tra_Define_COB, firstStepRow + 3, 2);
     grid->addWidget(Btn_CreateBin, firstStepRow + 4, 1, Qt::AlignTop);
     grid->addWidget(L_Orvelin, firstStepRow + 4, 3, Qt::AlignRight | Qt::AlignTop);
+    L_Orvelin->setMinimumHeight(kStepHeight);
     for (int i = 0; i < 8; ++i) {
-        grid->addWidget(L_Step[i], firstStepRow + i, 0);
+        // As high as the buttons, so that each caption lines up with its row's buttons.
+        L_Step[i]->setMinimumHeight(kStepHeight);
+        grid->addWidget(L_Step[i], firstStepRow + i, 0, Qt::AlignTop);
         if (i >= 5)
             L_Step[i]->hide();
     }
