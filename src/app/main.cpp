@@ -10,8 +10,35 @@
 
 #include <QApplication>
 #include <QDir>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// Without a display Qt would abort with a platform-plugin message; say it plainly instead.
+bool displayAvailable(int argc, char** argv) {
+#ifndef __linux__
+    return true;
+#endif
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        if (const char* value = std::getenv(name); value && *value)
+            return true;
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "-platform") == 0)
+            return true;
+    return false;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
+    if (!displayAvailable(argc, argv)) {
+        std::fputs("kw52917-configurator: no display (DISPLAY is not set); start it on a desktop "
+                   "or under xvfb-run.\n",
+                   stderr);
+        return 1;
+    }
     QApplication app(argc, argv);
 
     kw::AppState state;
