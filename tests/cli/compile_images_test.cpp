@@ -525,6 +525,28 @@ Expected handEditedEthernet() {
     return e;
 }
 
+// Device with Ethernet port whose documents hold values beyond every field: identifiers that are
+// negative, wider than 32 bits or above 2047 in the 2.0A layout, an index above 65535 and frame
+// numbers outside the list. Each field keeps its low bits and nothing lands outside its table.
+// The last frame's time-out of 0 stays 0 although its "TimeOut" says "Y".
+Expected outOfRange() {
+    Expected e;
+    addLookup(e.bank, {0xFFFFFFFF, 0xFFFFFFFF, 0x800, 0x7FF});
+    e.bank.receiveFrames = {{0xFFFF, 8, 0}, {0xFFFF, 8, 0}, {0x800, 1, 0}, {0x7FF, 2, 0}};
+    e.bank.receiveMap = {{70000 & 0xFFFF, 4, 18}, {1, 300 & 0xFF, 17}, {2, 0xFF, 255}, {3, 1, 255}};
+    e.bank.params = newProjectBlock();
+    setCounts(e.bank.params, 4, 0, 4, 0);
+
+    e.general = newProjectGeneral();
+    setCounts(e.general, 4, 0, 2, 0);
+    e.tables.receiveFrames = {{0xFFFFFFFF, 0, 0, 8, 0, 0},
+                              {0xFFFFFFFF, 0, 0, 8, 0, 0},
+                              {0x800, 0, 0, 1, 0, 0},
+                              {0x7FF, 0, 0, 2, 0, 0}};
+    e.tables.receiveMap = {{70000 & 0xFFFF, 3, 25, 26}, {3, 0, 15, 15}};
+    return e;
+}
+
 // Frame lists and a receive map, but no "ParGen.xml".
 Expected noParGen() {
     Expected e;
@@ -700,14 +722,15 @@ TEST_P(CompileProject, ImagesDecodeToTheExpectedTables) {
 
 INSTANTIATE_TEST_SUITE_P(
     Projects, CompileProject,
-    ::testing::Values(ProjectCase{"plant1", fixture("plant1"), plant1},
-                      ProjectCase{"hand_edited_2_0a", fixture("hand_edited_2_0a"), handEdited2A},
-                      ProjectCase{"ethernet_2_0b", fixture("ethernet_2_0b"), ethernet2B},
-                      ProjectCase{"hand_edited_ethernet", fixture("hand_edited_ethernet"),
-                                  handEditedEthernet},
-                      ProjectCase{"no_pargen", fixture("no_pargen"), noParGen},
-                      ProjectCase{"no_documents", [](const fs::path&) {}, emptyProject},
-                      ProjectCase{"capacity_limits", Capacity::write, Capacity::expected}),
+    ::testing::Values(
+        ProjectCase{"plant1", fixture("plant1"), plant1},
+        ProjectCase{"hand_edited_2_0a", fixture("hand_edited_2_0a"), handEdited2A},
+        ProjectCase{"ethernet_2_0b", fixture("ethernet_2_0b"), ethernet2B},
+        ProjectCase{"hand_edited_ethernet", fixture("hand_edited_ethernet"), handEditedEthernet},
+        ProjectCase{"identifiers_out_of_range", fixture("identifiers_out_of_range"), outOfRange},
+        ProjectCase{"no_pargen", fixture("no_pargen"), noParGen},
+        ProjectCase{"no_documents", [](const fs::path&) {}, emptyProject},
+        ProjectCase{"capacity_limits", Capacity::write, Capacity::expected}),
     [](const ::testing::TestParamInfo<ProjectCase>& info) { return info.param.name; });
 
 TEST(CompileCommand, ChecksumsOfAProjectWithoutDocuments) {
