@@ -93,10 +93,6 @@ CliResult runCli(const std::vector<std::string>& args, const fs::path& logDir) {
     return result;
 }
 
-bool compileUnknown(const CliResult& r) {
-    return r.code != 0 && r.err.find("unknown command") != std::string::npos;
-}
-
 // Every file of a folder with its bytes, for "nothing was written" checks.
 std::map<std::string, std::string> snapshot(const fs::path& dir) {
     std::map<std::string, std::string> files;
@@ -708,8 +704,6 @@ TEST_P(CompileProject, ImagesDecodeToTheExpectedTables) {
     const auto documents = snapshot(project);
 
     const CliResult r = runCli({"compile", project.string(), "--time", kTime}, temp.path());
-    if (compileUnknown(r))
-        GTEST_SKIP() << "kw52917 has no compile command yet";
     ASSERT_EQ(r.code, 0) << r.err;
     for (const std::string& name : imageFileNames())
         EXPECT_NE(r.out.find(name), std::string::npos) << "the written files are listed: " << name;
@@ -738,8 +732,6 @@ TEST(CompileCommand, ChecksumsOfAProjectWithoutDocuments) {
     const fs::path project = temp.path() / "project";
     fs::create_directories(project);
     const CliResult r = runCli({"compile", project.string(), "--time", kTime}, temp.path());
-    if (compileUnknown(r))
-        GTEST_SKIP() << "kw52917 has no compile command yet";
     ASSERT_EQ(r.code, 0) << r.err;
     const auto k60 = readImageFile(project / "bin" / "bank_K60.bin");
     const auto esp = readImageFile(project / "bin" / "bank_ESP32_1.bin");
@@ -763,8 +755,6 @@ TEST(CompileCommand, TwoRunsGiveTheSameBytes) {
     fs::create_directories(project);
     fixture("ethernet_2_0b")(project);
     const CliResult first = runCli({"compile", project.string(), "--time", kTime}, temp.path());
-    if (compileUnknown(first))
-        GTEST_SKIP() << "kw52917 has no compile command yet";
     ASSERT_EQ(first.code, 0) << first.err;
     const auto before = snapshot(project / "bin");
     const CliResult second = runCli({"compile", project.string(), "--time", kTime}, temp.path());
@@ -792,8 +782,6 @@ TEST(CompileCommand, BankLayout29AtItsLimits) {
               tableText("TInfoCob", mapRows(kBankTransmitMapRows, 1, true), true));
 
     const CliResult r = runCli({"compile", project.string(), "--time", kTime}, temp.path());
-    if (compileUnknown(r))
-        GTEST_SKIP() << "kw52917 has no compile command yet";
     ASSERT_EQ(r.code, 0) << r.err;
 
     Expected e;
@@ -855,8 +843,6 @@ TEST_P(CompileFails, WritesNothing) {
     std::vector<std::string> args = {"compile", project.string()};
     args.insert(args.end(), GetParam().extraArgs.begin(), GetParam().extraArgs.end());
     const CliResult r = runCli(args, temp.path());
-    if (compileUnknown(r))
-        GTEST_SKIP() << "kw52917 has no compile command yet";
     EXPECT_NE(r.code, 0);
     EXPECT_FALSE(r.err.empty());
     for (const std::string& text : GetParam().mentions)
