@@ -79,7 +79,8 @@ private:
 // screen (so its show handler loads it), then acts by the script for that name:
 //  - returns(r): the user closed it with result r;
 //  - drive(fn): fn works the screen like a user (fills fields, clicks buttons); the result is
-//    the screen's own when it closed itself, Rejected when it is still open (the user gave up).
+//    the screen's own when it closed itself, Rejected when it is still open (the user gave up);
+//  - fillThen(fn, r): fn fills the screen, then the user closes it with result r.
 // A screen without a script is closed with `defaultResult`.
 class FakeDialogRunner : public gui::DialogRunner {
 public:
@@ -99,6 +100,14 @@ public:
             return d.isVisible() ? int(QDialog::Rejected) : d.result();
         };
     }
+    // fn fills the screen (without pressing its buttons); the user then closes it with `result`.
+    static Script fillThen(std::function<void(QDialog&)> fill, int result = QDialog::Accepted) {
+        return [fill = std::move(fill), result](QDialog& d) {
+            fill(d);
+            return result;
+        };
+    }
+
     void script(const QString& screen, Script s) { scripts[screen].push_back(std::move(s)); }
 
     int run(QDialog& dialog) override {

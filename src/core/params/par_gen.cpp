@@ -47,7 +47,7 @@ const std::array<ElementInfo, kElementCount> kElements = {{
     {E::Ethernet_EN_GAT, "Ethernet_EN_GAT", "CB_Ethernet_En_GAT", Kind::Check, "", 0, none},
 }};
 
-bool isList(Kind k) {
+[[maybe_unused]] bool isList(Kind k) { // only asserts use it
     return k == Kind::DeviceList || k == Kind::List;
 }
 
