@@ -85,12 +85,11 @@ void buddy(QLabel* label, QWidget* control) {
 
 } // namespace
 
-TFParGen2::TFParGen2(AppContext& context, QWidget* parent) : QDialog(parent), m_ctx(context) {
+TFParGen2::TFParGen2(AppContext& context, QWidget* parent) : Screen(context, parent) {
     setObjectName("TFParGen2");
     setModal(true);
 
-    m_title = new TitlePanel(this);
-    m_title->setCode(QString::fromUtf8(kSwCode));
+    m_title = makeTitlePanel();
 
     m_cpg = new CollapsiblePanelGroup(this);
     m_cpg->setObjectName("CPG");
@@ -224,7 +223,7 @@ void TFParGen2::Order_TAB_Panels() {
 }
 
 void TFParGen2::Set_Lang() {
-    auto s = [this](int i) { return qs(m_ctx.str(i)); };
+    auto s = [this](int i) { return str(i); };
     setWindowTitle(s(600));
     m_title->setDescription(s(601));
     // The headers follow the language as every other caption does.

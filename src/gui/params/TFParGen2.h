@@ -2,10 +2,9 @@
 // kept in the project's "ParGen.xml".
 #pragma once
 
-#include "app_context.h"
 #include "params/par_gen.h"
+#include "screen.h"
 
-#include <QDialog>
 #include <array>
 
 class QCheckBox;
@@ -20,13 +19,13 @@ class CollapsiblePanel;
 class CollapsiblePanelGroup;
 class TitlePanel;
 
-class TFParGen2 : public QDialog {
+class TFParGen2 : public Screen {
     Q_OBJECT
 public:
     explicit TFParGen2(AppContext& context, QWidget* parent = nullptr);
 
     // Captions and hints from the string table; runs again after a language change.
-    void Set_Lang();
+    void Set_Lang() override;
     // Loads "ParGen.xml" (or the defaults) into the controls; runs each time the screen shows.
     void FormShow();
     // The layout of the current device kind.
@@ -55,7 +54,6 @@ private:
     QLineEdit* field(params::Element e) const;
     QCheckBox* check(params::Element e) const;
 
-    AppContext& m_ctx;
     std::array<QWidget*, params::kElementCount> m_controls{}; // by element
     params::ParGen m_loaded; // what the screen showed, for values the user leaves untouched
 
