@@ -5,6 +5,10 @@
 #include "shell/tf_about.h"
 #include "shell/tf_new_project.h"
 #include "shell/tf_open_conf.h"
+#include "tables/TFReceiveCANFrames_A.h"
+#include "tables/TFReceiveCANFrames_K.h"
+#include "tables/TFTransmitCANFrames_A.h"
+#include "tables/TFTransmitCANFrames_K.h"
 
 namespace kw::gui {
 
@@ -13,6 +17,10 @@ Screens createScreens(AppContext& ctx, QWidget* mainWindow) {
     s.TFNew_Project = new TFNew_Project(ctx, mainWindow);
     s.TFOpenConf = new TFOpenConf(ctx, mainWindow);
     s.TFAbout = new TFAbout(ctx, mainWindow);
+    s.TFReceiveCANFrames_A = new TFReceiveCANFrames_A(ctx, mainWindow);
+    s.TFReceiveCANFrames_K = new TFReceiveCANFrames_K(ctx, mainWindow);
+    s.TFTransmitCANFrames_A = new TFTransmitCANFrames_A(ctx, mainWindow);
+    s.TFTransmitCANFrames_K = new TFTransmitCANFrames_K(ctx, mainWindow);
     s.TFParGen2 = new TFParGen2(ctx, mainWindow);
     return s;
 }

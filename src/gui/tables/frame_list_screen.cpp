@@ -1,7 +1,6 @@
 // The frame list screens' shared body.
 #include "tables/frame_list_screen.h"
 
-#include "qt_text.h"
 #include "widgets/text_grid.h"
 #include "widgets/title_panel.h"
 
@@ -14,11 +13,10 @@ namespace kw::gui {
 
 FrameListScreen::FrameListScreen(AppContext& context, tables::FrameListKind kind, const char* name,
                                  QWidget* parent)
-    : QDialog(parent), m_ctx(context), m_frames(tables::makeFrameList(kind)) {
+    : Screen(context, parent), m_frames(tables::makeFrameList(kind)) {
     setObjectName(name);
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
-    m_title = new TitlePanel(this);
+    m_title = makeTitlePanel();
     m_grid = new TextGrid(this);
     m_model = new TextGridModel(m_frames->table(), this);
     m_grid->setGridModel(m_model);
@@ -85,16 +83,15 @@ QPushButton* FrameListScreen::newButton(const char* name) {
 
 void FrameListScreen::Set_Lang() {
     const tables::FrameListTexts& t = m_frames->texts();
-    setWindowTitle(qs(m_ctx.str(t.title)));
-    m_title->setCode(QString::fromUtf8(kSwCode));
-    m_title->setDescription(qs(m_ctx.str(t.description)));
-    Btn_OK->setText(qs(m_ctx.str(t.ok)));
-    Btn_Cancel->setText(qs(m_ctx.str(t.cancel)));
-    Btn_DelRow->setText(qs(m_ctx.str(t.deleteRow)));
-    Btn_InsRow->setText(qs(m_ctx.str(t.insertRow)));
+    setWindowTitle(str(t.title));
+    m_title->setDescription(str(t.description));
+    Btn_OK->setText(str(t.ok));
+    Btn_Cancel->setText(str(t.cancel));
+    Btn_DelRow->setText(str(t.deleteRow));
+    Btn_InsRow->setText(str(t.insertRow));
     if (Btn_CopyRow) {
-        Btn_CopyRow->setText(qs(m_ctx.str(t.copyRow)));
-        Btn_PasteRow->setText(qs(m_ctx.str(t.pasteRow)));
+        Btn_CopyRow->setText(str(t.copyRow));
+        Btn_PasteRow->setText(str(t.pasteRow));
     }
     m_frames->setHeaders(m_ctx.state.strings);
     m_model->headersChanged();
@@ -104,7 +101,7 @@ void FrameListScreen::showEvent(QShowEvent* event) {
     // A window restored by the system is not a new showing.
     if (!event->spontaneous())
         FormShow();
-    QDialog::showEvent(event);
+    Screen::showEvent(event);
 }
 
 void FrameListScreen::FormShow() {

@@ -2,10 +2,9 @@
 // commands and OK / Cancel over one core frame list.
 #pragma once
 
-#include "app_context.h"
+#include "screen.h"
 #include "tables/frame_list.h"
 
-#include <QDialog>
 #include <memory>
 
 class QPushButton;
@@ -16,11 +15,13 @@ class TextGrid;
 class TextGridModel;
 class TitlePanel;
 
-class FrameListScreen : public QDialog {
+class FrameListScreen : public Screen {
     Q_OBJECT
 public:
+    ~FrameListScreen() override;
+
     // Captions and headers from the string table; runs again after a language change.
-    void Set_Lang();
+    void Set_Lang() override;
     // Loads the list from the project's documents; runs each time the screen shows.
     void FormShow();
 
@@ -38,8 +39,6 @@ public:
 protected:
     FrameListScreen(AppContext& context, tables::FrameListKind kind, const char* name,
                     QWidget* parent);
-    ~FrameListScreen() override;
-
     void showEvent(QShowEvent* event) override;
 
 private:
@@ -47,7 +46,6 @@ private:
     // After a row routine: the grid shows the table again.
     void refresh();
 
-    AppContext& m_ctx;
     std::unique_ptr<tables::FrameList> m_frames;
     TitlePanel* m_title;
     TextGrid* m_grid;

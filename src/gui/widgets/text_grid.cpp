@@ -266,12 +266,30 @@ bool TextGridDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,
 }
 
 bool TextGridDelegate::eventFilter(QObject* object, QEvent* event) {
-    if (event->type() == QEvent::KeyPress && qobject_cast<QLineEdit*>(object)) {
-        // Up and down leave the cell like in a spreadsheet; left and right stay in the text.
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Up || key == Qt::Key_Down) {
-            m_grid->moveFromEditor(static_cast<QWidget*>(object), key == Qt::Key_Up ? -1 : 1);
+    auto* editor = qobject_cast<QWidget*>(object);
+    if (event->type() == QEvent::KeyPress && editor) {
+        // Tab leaves the cell for the next one without editing it, as in a spreadsheet; up and
+        // down leave a text cell, left and right stay in its text.
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool text = qobject_cast<QLineEdit*>(editor) != nullptr;
+        switch (key->key()) {
+        case Qt::Key_Tab:
+            m_grid->leaveEditor(editor, key->modifiers() & Qt::ShiftModifier
+                                            ? TextGrid::Leave::Previous
+                                            : TextGrid::Leave::Next);
             return true;
+        case Qt::Key_Backtab:
+            m_grid->leaveEditor(editor, TextGrid::Leave::Previous);
+            return true;
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+            if (!text)
+                break;
+            m_grid->leaveEditor(editor, key->key() == Qt::Key_Up ? TextGrid::Leave::Up
+                                                                 : TextGrid::Leave::Down);
+            return true;
+        default:
+            break;
         }
     }
     return QStyledItemDelegate::eventFilter(object, event);
@@ -336,14 +354,16 @@ void TextGrid::showTableCurrent() {
     scrollTo(index);
 }
 
-void TextGrid::moveFromEditor(QWidget* editor, int rows) {
-    const QModelIndex from = currentIndex();
+void TextGrid::leaveEditor(QWidget* editor, Leave move) {
     commitData(editor);
     closeEditor(editor, QAbstractItemDelegate::NoHint);
-    if (!m_model || !from.isValid())
-        return;
-    const int row = std::clamp(from.row() + rows, 0, m_model->rowCount() - 1);
-    setCurrentIndex(m_model->index(row, from.column()));
+    const CursorAction action = move == Leave::Next       ? MoveNext
+                                : move == Leave::Previous ? MovePrevious
+                                : move == Leave::Up       ? MoveUp
+                                                          : MoveDown;
+    const QModelIndex next = moveCursor(action, Qt::NoModifier);
+    if (next.isValid())
+        setCurrentIndex(next);
 }
 
 void TextGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {

@@ -81,14 +81,17 @@ public:
 
     // Column widths from the table's columns.
     void applyColumnWidths();
+    // True while a cell editor is open.
+    bool editing() const { return state() == QAbstractItemView::EditingState; }
     // Writes the text of an open editor into the table and closes it.
     void commitPending();
     // Closes an open editor without writing its text.
     void discardPending();
     // Moves the view's current cell to the table's current cell.
     void showTableCurrent();
-    // Moves the current cell up or down from an open editor after committing it.
-    void moveFromEditor(QWidget* editor, int rows);
+    // Commits an open editor, closes it and moves the current cell without opening another.
+    enum class Leave { Next, Previous, Up, Down };
+    void leaveEditor(QWidget* editor, Leave move);
     // The cell under the last mouse press, while the button is down.
     QModelIndex pressedIndex() const { return m_pressed; }
 

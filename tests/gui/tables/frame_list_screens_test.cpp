@@ -1,0 +1,454 @@
+// The text grid and the frame list screens: the grid model, spreadsheet editing, the row
+// buttons, the load messages on show, a receive list filled, checked and written end to end, and
+// the main window opening the list of the device kind.
+#include "gui/fakes.h"
+#include "gui/test_registry.h"
+
+#include "io/atomic_file.h"
+#include "project/project_store.h"
+#include "qt_text.h"
+#include "shell/screens.h"
+#include "shell/tf_wendrixo_firmware.h"
+#include "tables/TFReceiveCANFrames_A.h"
+#include "tables/TFReceiveCANFrames_K.h"
+#include "tables/TFTransmitCANFrames_A.h"
+#include "tables/TFTransmitCANFrames_K.h"
+#include "widgets/text_grid.h"
+
+#include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTest>
+
+using namespace kw;
+using namespace kw::gui;
+using namespace kw::test;
+namespace fs = std::filesystem;
+
+namespace {
+
+// An open project in a fresh folder with the English texts.
+struct Project {
+    FakeApp app;
+    Project() {
+        app.state.strings.setEnglishTexts();
+        app.state.Project_Dir = app.programDir() / "PROJECTS" / "P";
+        fs::create_directories(app.state.Project_Dir);
+        app.state.setFiles();
+    }
+    void write(const fs::path& p, const std::string& text) {
+        QVERIFY(saveFileAtomic(p, text).ok());
+    }
+    std::string read(const fs::path& p) {
+        std::string out;
+        readFile(p, out);
+        return out;
+    }
+};
+
+// The key goes where a person's key goes: to the widget that has the focus.
+void press(Qt::Key key) {
+    QTest::keyClick(QApplication::focusWidget(), key);
+}
+void type(const char* text) {
+    for (const char* c = text; *c; ++c)
+        QTest::keyClick(QApplication::focusWidget(), *c);
+}
+
+void showActive(QDialog& screen) {
+    screen.show();
+    screen.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&screen));
+}
+
+QPoint centre(TextGrid* grid, int row, int col) {
+    return grid->visualRect(grid->model()->index(row - 1, col)).center();
+}
+
+void click(TextGrid* grid, int row, int col) {
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, centre(grid, row, col));
+}
+
+// Picks `item` in the list of the drop-down cell (row, col), opened by a click.
+void pick(TextGrid* grid, int row, int col, const QString& item) {
+    click(grid, row, col);
+    QComboBox* combo = nullptr;
+    QTRY_VERIFY((combo = grid->findChild<QComboBox*>("GridDropDown")) &&
+                combo->view()->isVisible());
+    const int at = combo->findText(item);
+    QVERIFY(at >= 0);
+    combo->view()->setCurrentIndex(combo->model()->index(at, 0));
+    QTest::keyClick(combo->view(), Qt::Key_Return);
+    QTRY_VERIFY(!grid->editing());
+}
+
+} // namespace
+
+class FrameListScreensTest : public QObject {
+    Q_OBJECT
+private slots:
+    void gridModelIsSound();
+    void gridEditsLikeASpreadsheet();
+    void captionsAndColumns_data();
+    void captionsAndColumns();
+    void receiveListFilledCheckedAndWritten();
+    void deleteAsksAndPasteNeedsACopyOfThisShowing();
+    void loadProblemsAreSaidOnceOnShow();
+    void failedWriteKeepsTheScreenOpen();
+    void mainWindowOpensTheListOfTheDeviceKind_data();
+    void mainWindowOpensTheListOfTheDeviceKind();
+};
+
+void FrameListScreensTest::gridModelIsSound() {
+    tables::Table table({{tables::ColumnKind::Number, 40, {}},
+                         {tables::ColumnKind::Text, 100, {}},
+                         {tables::ColumnKind::DropDown, 100, {"a", "b"}},
+                         {tables::ColumnKind::CheckBox, 30, {}}},
+                        5);
+    table.setCell(0, 1, "Cob-ID");
+    TextGridModel model(table);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+
+    QCOMPARE(model.rowCount(), 5);
+    QCOMPARE(model.columnCount(), 4);
+    QCOMPARE(model.headerData(1, Qt::Horizontal).toString(), QString("Cob-ID"));
+    QCOMPARE(model.index(2, 0).data().toString(), QString("3"));
+    // The numbers are neither edited nor selected.
+    QCOMPARE(model.flags(model.index(0, 0)), Qt::NoItemFlags);
+    QVERIFY(!model.setData(model.index(0, 0), "9"));
+    QCOMPARE(table.cell(1, 0), std::string("1"));
+    // A checkbox cell shows its state, stores "Y" / "N" and counts an empty cell as cleared.
+    const QModelIndex check = model.index(1, 3);
+    QVERIFY(model.flags(check) & Qt::ItemIsUserCheckable);
+    QVERIFY(!(model.flags(check) & Qt::ItemIsEditable));
+    QCOMPARE(check.data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+    QVERIFY(model.setData(check, Qt::Checked, Qt::CheckStateRole));
+    QCOMPARE(table.cell(2, 3), std::string("Y"));
+    QVERIFY(model.setData(check, Qt::Unchecked, Qt::CheckStateRole));
+    QCOMPARE(table.cell(2, 3), std::string("N"));
+    QVERIFY(model.setData(model.index(4, 1), "0x7FF"));
+    QCOMPARE(table.cell(5, 1), std::string("0x7FF"));
+}
+
+void FrameListScreensTest::gridEditsLikeASpreadsheet() {
+    Project p;
+    TFTransmitCANFrames_K screen(p.app.ctx);
+    showActive(screen);
+    auto* grid = screen.ASG();
+    const tables::Table& t = screen.frames().table();
+
+    // Typing starts an edit, Tab commits it and moves right.
+    QCOMPARE(QApplication::focusWidget(), grid);
+    type("0x181");
+    press(Qt::Key_Tab);
+    QCOMPARE(t.cell(1, 1), std::string("0x181"));
+    QCOMPARE(t.currentCol(), 2);
+    press(Qt::Key_Right);
+    type("8");
+    // Down leaves the edit like in a spreadsheet.
+    press(Qt::Key_Down);
+    QCOMPARE(t.cell(1, 3), std::string("8"));
+    QCOMPARE(t.currentRow(), 2);
+    press(Qt::Key_Up);
+    press(Qt::Key_Right);
+    // Space toggles a checkbox cell, and so does a click anywhere in it.
+    press(Qt::Key_Space);
+    QCOMPARE(t.cell(1, 4), std::string("Y"));
+    press(Qt::Key_Space);
+    QCOMPARE(t.cell(1, 4), std::string("N"));
+    click(grid, 1, 6);
+    QCOMPARE(t.cell(1, 6), std::string("Y"));
+    click(grid, 1, 6);
+    QCOMPARE(t.cell(1, 6), std::string("N"));
+    // A click on a drop-down cell opens its list.
+    pick(grid, 1, 2, "2.0B (29 bits)");
+    QCOMPARE(t.cell(1, 2), std::string("2.0B (29 bits)"));
+    // Escape drops an edit.
+    click(grid, 1, 9);
+    type("abc");
+    press(Qt::Key_Escape);
+    QCOMPARE(t.cell(1, 9), std::string());
+}
+
+void FrameListScreensTest::captionsAndColumns_data() {
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QStringList>("headers");
+    QTest::addColumn<QList<int>>("widths");
+    QTest::addColumn<bool>("copyPaste");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("receive A") << "TFReceiveCANFrames_A"
+                               << QStringList{"N", "Cob-ID", "Dimension", "Mnemonic"}
+                               << QList<int>{40, 100, 100} << false << "Receive CAN Frames";
+    QTest::newRow("receive K") << "TFReceiveCANFrames_K"
+                               << QStringList{"N",         "Cob-ID",         "Type",
+                                              "Dimension", "TimeOut",        "RTR",
+                                              "Time RTR",  "Default Values", "Mnemonic"}
+                               << QList<int>{40, 100, 100, 99, 100, 31, 79, 140} << true
+                               << "Receive CAN Frames";
+    QTest::newRow("transmit A") << "TFTransmitCANFrames_A"
+                                << QStringList{"N", "Cob-ID", "Dimension", "RTR", "Mnemonic"}
+                                << QList<int>{40, 100, 100, 32} << false << "Transmit CAN Frames";
+    QTest::newRow("transmit K") << "TFTransmitCANFrames_K"
+                                << QStringList{"N",         "Cob-ID",     "Type",
+                                               "Dimension", "RTR",        "On Change",
+                                               "On Timer",  "Timer (ms)", "Default Values",
+                                               "Mnemonic"}
+                                << QList<int>{40, 100, 100, 100, 31, 75, 66, 100, 140} << true
+                                << "Transmit CAN Frames";
+}
+
+void FrameListScreensTest::captionsAndColumns() {
+    QFETCH(QString, screen);
+    QFETCH(QStringList, headers);
+    QFETCH(QList<int>, widths);
+    QFETCH(bool, copyPaste);
+    QFETCH(QString, title);
+    Project p;
+    std::unique_ptr<FrameListScreen> s;
+    if (screen == "TFReceiveCANFrames_A")
+        s = std::make_unique<TFReceiveCANFrames_A>(p.app.ctx);
+    else if (screen == "TFReceiveCANFrames_K")
+        s = std::make_unique<TFReceiveCANFrames_K>(p.app.ctx);
+    else if (screen == "TFTransmitCANFrames_A")
+        s = std::make_unique<TFTransmitCANFrames_A>(p.app.ctx);
+    else
+        s = std::make_unique<TFTransmitCANFrames_K>(p.app.ctx);
+    s->show();
+    QCOMPARE(s->objectName(), screen);
+    QCOMPARE(s->windowTitle(), title);
+    auto* grid = s->ASG();
+    QCOMPARE(grid->model()->rowCount(), 250);
+    QCOMPARE(grid->model()->index(249, 0).data().toString(), QString("250"));
+    QStringList shown;
+    for (int c = 0; c < grid->model()->columnCount(); ++c)
+        shown << grid->model()->headerData(c, Qt::Horizontal).toString();
+    QCOMPARE(shown, headers);
+    for (int c = 0; c < widths.size(); ++c)
+        QCOMPARE(grid->columnWidth(c), widths[c]);
+    for (const char* caption : {"OK", "Cancel", "Delete Row", "Insert Row"})
+        QVERIFY2(buttonBy(*s, caption), caption);
+    QCOMPARE(buttonBy(*s, "Copy Row") != nullptr, copyPaste);
+    QCOMPARE(buttonBy(*s, "Paste Row") != nullptr, copyPaste);
+
+    // A language change re-texts the captions and headers.
+    p.app.state.strings.applyLanguageText(
+        "STR484 = ¶Valeurs¶\nSTR489 = ¶Valeurs¶\nSTR126 = "
+        "¶Oui¶\nSTR142 = ¶Oui¶\nSTR184 = ¶Oui¶\nSTR199 = ¶Oui¶\n");
+    s->Set_Lang();
+    QVERIFY(buttonBy(*s, "Oui"));
+    if (copyPaste)
+        QCOMPARE(grid->model()
+                     ->headerData(7 + int(screen.startsWith("TFTransmit")), Qt::Horizontal)
+                     .toString(),
+                 QString("Valeurs"));
+}
+
+void FrameListScreensTest::receiveListFilledCheckedAndWritten() {
+    Project p;
+    TFReceiveCANFrames_K screen(p.app.ctx);
+    showActive(screen);
+    auto* grid = screen.ASG();
+
+    // Row 1: Cob-ID, Type, Dimension, TimeOut, RTR ticked, no Time RTR yet.
+    type("0x181");
+    press(Qt::Key_Tab);
+    pick(grid, 1, 2, "2.0B (29 bits)");
+    press(Qt::Key_Tab);
+    type("2");
+    press(Qt::Key_Tab);
+    type("250");
+    press(Qt::Key_Tab);
+    press(Qt::Key_Space);
+    click(grid, 1, 8);
+    type("Motor");
+    // Row 2: a frame of the other format, typed and left open in its editor.
+    click(grid, 2, 1);
+    type("$7FF");
+    press(Qt::Key_Tab);
+    pick(grid, 2, 2, "2.0A (11 bits)");
+    press(Qt::Key_Tab);
+    type("1");
+    press(Qt::Key_Tab);
+    type("0");
+
+    buttonBy(screen, "OK")->click();
+    QCOMPARE(p.app.prompts.errors(),
+             std::vector<std::string>{"Error row 1!! Time RTR must be between 1 and 100000000ms"});
+    QVERIFY(screen.isVisible());
+    QVERIFY(!fs::exists(p.app.state.File_RCobDef));
+
+    click(grid, 1, 6);
+    type("100");
+    click(grid, 1, 7);
+    type("1,2");
+    p.app.prompts.clear();
+    buttonBy(screen, "OK")->click();
+    QVERIFY(p.app.prompts.errors().empty());
+    QVERIFY(!screen.isVisible());
+    QCOMPARE(screen.result(), int(QDialog::Accepted));
+    QCOMPARE(p.read(p.app.state.File_RCobDef),
+             std::string(R"x(<COBID><row CobID="0x181" CobType="2.0B (29 bits)" Dimensin="2" )x"
+                         R"x(TimeOut_Time="250" TimeOut="Y" RTR="Y" TimeRTR="100" )x"
+                         R"x(DefaultValues="1,2" Mnemonic="Motor"/><row CobID="$7FF" )x"
+                         R"x(CobType="2.0A (11 bits)" Dimensin="1" TimeOut_Time="0" )x"
+                         R"x(TimeOut="N" RTR="" TimeRTR="" DefaultValues="" Mnemonic=""/>)x"
+                         R"x(</COBID><!--SW_VERSION = 2.002-->)x"));
+
+    // The next showing starts from the document; Cancel writes nothing.
+    showActive(screen);
+    QCOMPARE(screen.frames().table().cell(2, 1), std::string("$7FF"));
+    click(grid, 3, 1);
+    type("5");
+    buttonBy(screen, "Cancel")->click();
+    QCOMPARE(screen.result(), int(QDialog::Rejected));
+    showActive(screen);
+    QCOMPARE(screen.frames().listLength(), 2);
+}
+
+void FrameListScreensTest::deleteAsksAndPasteNeedsACopyOfThisShowing() {
+    Project p;
+    p.write(p.app.state.File_TCobDef, R"x(<COBID><row CobID="1" Dimensin="8" Mnemonic="a"/>)x"
+                                      R"x(<row CobID="2" Dimensin="8" Mnemonic="b"/></COBID>)x");
+    p.app.state.rowClipboard = {"from", "before"};
+    TFTransmitCANFrames_K screen(p.app.ctx);
+    showActive(screen);
+    auto* grid = screen.ASG();
+    const tables::Table& t = screen.frames().table();
+
+    click(grid, 3, 1);
+    buttonBy(screen, "Paste Row")->click();
+    QCOMPARE(p.app.prompts.errors(),
+             std::vector<std::string>{"Error!!! Copy a valid row before Paste it"});
+
+    click(grid, 1, 9);
+    buttonBy(screen, "Copy Row")->click();
+    click(grid, 3, 1);
+    buttonBy(screen, "Paste Row")->click();
+    QCOMPARE(t.cell(3, 1), std::string("1"));
+    QCOMPARE(t.cell(3, 9), std::string("a"));
+
+    p.app.prompts.clear();
+    p.app.prompts.answers = {Answer::No};
+    click(grid, 2, 3);
+    buttonBy(screen, "Delete Row")->click();
+    QCOMPARE(p.app.prompts.shown.size(), std::size_t(1));
+    QCOMPARE(p.app.prompts.shown[0].text, std::string("Are you sure to delete the Row number 2"));
+    QCOMPARE(t.cell(2, 1), std::string("2"));
+    p.app.prompts.answers = {Answer::Yes};
+    buttonBy(screen, "Delete Row")->click();
+    QCOMPARE(t.cell(2, 1), std::string("1"));
+    QCOMPARE(grid->model()->index(1, 1).data().toString(), QString("1"));
+    QCOMPARE(t.cell(3, 1), std::string());
+
+    buttonBy(screen, "Insert Row")->click();
+    QCOMPARE(t.cell(2, 1), std::string());
+    QCOMPARE(t.cell(3, 1), std::string("1"));
+
+    // A new showing forgets the copy.
+    screen.hide();
+    showActive(screen);
+    p.app.prompts.clear();
+    buttonBy(screen, "Paste Row")->click();
+    QCOMPARE(p.app.prompts.errors(),
+             std::vector<std::string>{"Error!!! Copy a valid row before Paste it"});
+}
+
+void FrameListScreensTest::loadProblemsAreSaidOnceOnShow() {
+    Project p;
+    std::string rows;
+    for (int i = 1; i <= 253; ++i)
+        rows += R"(<row CobID=")" + std::to_string(i) + R"(" Dimensin="8" Mnemonic=""/>)";
+    p.write(p.app.state.File_RCobDef, "<COBID>" + rows + "</COBID>");
+    TFReceiveCANFrames_A screen(p.app.ctx);
+    screen.show();
+    QCOMPARE(p.app.prompts.errors(),
+             std::vector<std::string>{"RCobDef.xml holds 253 rows; the table shows the first 250. "
+                                      "3 rows were not loaded, and saving will drop them."});
+    QCOMPARE(screen.frames().listLength(), 250);
+    screen.hide();
+
+    p.app.prompts.clear();
+    p.write(p.app.state.File_RCobDef,
+            R"x(<COBID><row CobID="1" Dimensin="8" Mnemonic=""/><row CobID="2"/></COBID>)x");
+    screen.show();
+    QCOMPARE(p.app.prompts.errors(),
+             std::vector<std::string>{"RCobDef.xml row 2: attribute \"Dimensin\" is missing. "
+                                      "Loading stopped at this row; saving drops it and every row "
+                                      "after it."});
+    QCOMPARE(screen.frames().listLength(), 1);
+}
+
+void FrameListScreensTest::failedWriteKeepsTheScreenOpen() {
+    Project p;
+    TFTransmitCANFrames_A screen(p.app.ctx);
+    showActive(screen);
+    type("1");
+    press(Qt::Key_Tab);
+    type("8");
+    // The project folder is gone: the write fails, names the file and the screen stays.
+    fs::remove_all(p.app.state.Project_Dir);
+    buttonBy(screen, "OK")->click();
+    const auto errors = p.app.prompts.errors();
+    QCOMPARE(errors.size(), std::size_t(1));
+    QVERIFY2(errors[0].find(pathText(p.app.state.File_TCobDef)) != std::string::npos,
+             errors[0].c_str());
+    QVERIFY(screen.isVisible());
+}
+
+void FrameListScreensTest::mainWindowOpensTheListOfTheDeviceKind_data() {
+    QTest::addColumn<QString>("device");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<int>("columns");
+    QTest::newRow("receive without") << "Device Without Ethernet Port"
+                                     << "Btn_Receive_COB"
+                                     << "TFReceiveCANFrames_A" << 4;
+    QTest::newRow("receive with") << "Device With Ethernet Port"
+                                  << "Btn_Receive_COB"
+                                  << "TFReceiveCANFrames_K" << 9;
+    QTest::newRow("transmit without") << "Device Without Ethernet Port"
+                                      << "Btn_Transmit_COB"
+                                      << "TFTransmitCANFrames_A" << 5;
+    QTest::newRow("transmit with") << "Device With Ethernet Port"
+                                   << "Btn_Transmit_COB"
+                                   << "TFTransmitCANFrames_K" << 10;
+}
+
+void FrameListScreensTest::mainWindowOpensTheListOfTheDeviceKind() {
+    QFETCH(QString, device);
+    QFETCH(QString, button);
+    QFETCH(QString, screen);
+    QFETCH(int, columns);
+    FakeApp app;
+    fs::create_directories(app.programDir() / "PROJECTS" / "Plant1" / "bin");
+    startUp(app.state, app.programDir());
+    app.state.Project_Dir = app.state.Projects_Dir / "Plant1";
+    app.state.setFiles();
+    QVERIFY(saveFileAtomic(app.state.File_ParGen,
+                           "<Par_Gen><Select_Device>" + ss(device) + "</Select_Device></Par_Gen>")
+                .ok());
+    const std::string list = R"x(<COBID><row CobID="0x181" Dimensin="8" Mnemonic="m"/></COBID>)x";
+    QVERIFY(saveFileAtomic(app.state.File_RCobDef, list).ok());
+    QVERIFY(saveFileAtomic(app.state.File_TCobDef, list).ok());
+
+    TFWendrixoFirmWare window(app.ctx);
+    window.setScreens(createScreens(app.ctx, &window));
+    int shownColumns = 0;
+    std::string firstCobId;
+    app.dialogs.script(screen, FakeDialogRunner::drive([&](QDialog& d) {
+                           auto& s = dynamic_cast<FrameListScreen&>(d);
+                           shownColumns = s.frames().table().ColCount();
+                           firstCobId = s.frames().table().cell(1, 1);
+                           buttonBy(d, "OK")->click();
+                       }));
+    window.findChild<QAbstractButton*>(button)->click();
+    QCOMPARE(app.dialogs.ran, std::vector<QString>{screen});
+    QCOMPARE(shownColumns, columns);
+    QCOMPARE(firstCobId, std::string("0x181"));
+    QVERIFY(app.prompts.shown.empty());
+}
+
+KW_GUI_TEST(FrameListScreensTest)
+#include "frame_list_screens_test.moc"
