@@ -83,7 +83,8 @@ TEST_P(TransmitLengthCode, IsDimensionLow4BitsPlus16ForRemoteFrames) {
         DocumentTexts t;
         t.parGen = parGenDocument(withValue(newProjectParameters(), "CANType", canType));
         t.tCobDef = frames({row});
-        const Bank& b2 = build(t).banks[1];
+        const BankImage img = build(t);
+        const Bank& b2 = img.banks[1];
         if (std::string(canType) == "0") {
             EXPECT_EQ(u16(b2, 750), 0x20Au);
             EXPECT_EQ(b2[752], c.code);
@@ -140,7 +141,8 @@ TEST(BankImage, ParameterBlockOfNewProject) {
     DocumentTexts t;
     t.parGen = parGenDocument(
         withValue(withValue(newProjectParameters(), "Cancel_Data", "1"), "Can_Data_Inp_Reg", "1"));
-    const Bank& b1 = build(t).banks[0];
+    const BankImage img = build(t);
+    const Bank& b1 = img.banks[0];
     const std::vector<std::pair<std::size_t, unsigned>> expected{
         {16000, 9},                   // BaudRateCAN 8, plus 1
         {16001, 0},                   // CANType
