@@ -32,6 +32,9 @@ INSTANTIATE_TEST_SUITE_P(
         Int32Case{"under_min", "-2147483649", std::nullopt},
         Int32Case{"hex_over_signed", "$FFFFFFFF", std::nullopt},
         Int32Case{"hex_max", "$7FFFFFFF", 0x7FFFFFFF}, Int32Case{"leading_zeros", "000012", 12},
+        Int32Case{"nine_digits", "999999999", 999999999},
+        Int32Case{"ten_digits_leading_zeros", "0000000012", 12},
+        Int32Case{"digits_then_letter", "12345678a", std::nullopt},
         Int32Case{"trailing_blank", "12 ", std::nullopt}, Int32Case{"empty", "", std::nullopt},
         Int32Case{"blanks_only", "  ", std::nullopt}, Int32Case{"sign_only", "-", std::nullopt},
         Int32Case{"prefix_only", "0x", std::nullopt}, Int32Case{"dollar_only", "$", std::nullopt},
@@ -45,6 +48,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ToInt64, CoversTheWideRange) {
     EXPECT_EQ(toInt64("0x1FFFFFFF"), 0x1FFFFFFF);
+    EXPECT_EQ(toInt64("999999999999999999"), 999999999999999999ll);
+    EXPECT_EQ(toInt64("9999999999999999999"), std::nullopt);
     EXPECT_EQ(toInt64("$FFFFFFFF"), 0xFFFFFFFFll);
     EXPECT_EQ(toInt64("9223372036854775807"), INT64_MAX);
     EXPECT_EQ(toInt64("-9223372036854775808"), INT64_MIN);

@@ -18,6 +18,17 @@ int digitValue(char c, bool hex) {
 }
 
 template <typename Int> std::optional<Int> toInt(std::string_view s) {
+    // Most texts are a few plain decimal digits, which cannot overflow: no prefix, sign or
+    // limit to look at.
+    constexpr std::size_t kSafeDigits = std::numeric_limits<Int>::digits10;
+    if (!s.empty() && s.size() <= kSafeDigits) {
+        Int value = 0;
+        std::size_t k = 0;
+        for (; k < s.size() && s[k] >= '0' && s[k] <= '9'; ++k)
+            value = Int(value * 10 + (s[k] - '0'));
+        if (k == s.size())
+            return value;
+    }
     std::size_t i = 0;
     while (i < s.size() && s[i] == ' ')
         ++i;
@@ -39,14 +50,18 @@ template <typename Int> std::optional<Int> toInt(std::string_view s) {
     const int base = hex ? 16 : 10;
     // Accumulate the magnitude unsigned; the negative range is one larger than the positive.
     using U = std::make_unsigned_t<Int>;
-    const U limit = negative ? U(std::numeric_limits<Int>::max()) + 1u
-                             : U(std::numeric_limits<Int>::max());
+    const U limit =
+        negative ? U(std::numeric_limits<Int>::max()) + 1u : U(std::numeric_limits<Int>::max());
+    // value * base + d stays within limit exactly when value < cutoff, or value == cutoff and
+    // d <= lastDigit.
+    const U cutoff = limit / U(base);
+    const U lastDigit = limit % U(base);
     U value = 0;
     for (; i < s.size(); ++i) {
         const int d = digitValue(s[i], hex);
         if (d < 0)
             return std::nullopt;
-        if (value > (limit - U(d)) / U(base))
+        if (value > cutoff || (value == cutoff && U(d) > lastDigit))
             return std::nullopt;
         value = value * U(base) + U(d);
     }
@@ -57,8 +72,12 @@ template <typename Int> std::optional<Int> toInt(std::string_view s) {
 
 } // namespace
 
-std::optional<std::int32_t> toInt32(std::string_view text) { return toInt<std::int32_t>(text); }
-std::optional<std::int64_t> toInt64(std::string_view text) { return toInt<std::int64_t>(text); }
+std::optional<std::int32_t> toInt32(std::string_view text) {
+    return toInt<std::int32_t>(text);
+}
+std::optional<std::int64_t> toInt64(std::string_view text) {
+    return toInt<std::int64_t>(text);
+}
 
 std::string_view trimView(std::string_view text) {
     std::size_t b = 0, e = text.size();
@@ -77,7 +96,9 @@ std::string upper(std::string_view text) {
     return out;
 }
 
-bool sameText(std::string_view a, std::string_view b) { return upper(a) == upper(b); }
+bool sameText(std::string_view a, std::string_view b) {
+    return upper(a) == upper(b);
+}
 
 bool sameTextTrimmed(std::string_view a, std::string_view b) {
     return sameText(trimView(a), trimView(b));
