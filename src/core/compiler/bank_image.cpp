@@ -2,6 +2,7 @@
 #include "compiler/bank_image.h"
 
 #include "compiler/byte_order.h"
+#include "compiler/project_input.h"
 
 #include <algorithm>
 
@@ -30,21 +31,21 @@ namespace {
 
 // Receive frames: the 2.0A layout keeps a lookup entry and a bitmap bit per identifier in
 // bank 1 and the records in bank 2; the 2.0B layout keeps 6-byte records in bank 1.
-std::size_t putReceiveFrames(const SourceDocument& doc, bool standard, Capacity capacity,
+std::size_t putReceiveFrames(const RowList<FrameRow>& list, bool standard, Capacity capacity,
                              Bank& bank1, Bank& bank2) {
-    if (!doc.exists())
+    if (!list.exists)
         return 0;
-    const auto rows = doc.rows();
-    const std::size_t kept =
-        standard
-            ? rowsThatFit(capacity, doc.name, "receive frame list of the bank image (CAN 2.0A)",
-                          rows.size(), bank::kStandardFrames)
-            : rowsThatFit(capacity, doc.name, "receive frame list of the bank image (CAN 2.0B)",
-                          rows.size(), bank::kExtendedReceiveFrames);
-    for (std::size_t n = 0; n < rows.size(); ++n) {
-        const RowReader row(doc, rows[n], n);
-        const std::int64_t id = row.requiredInt64("CobID");
-        const std::int32_t length = row.requiredInt32("Dimensin");
+    const std::size_t kept = standard
+                                 ? rowsThatFit(capacity, list.document,
+                                               "receive frame list of the bank image (CAN 2.0A)",
+                                               list.rows.size(), bank::kStandardFrames)
+                                 : rowsThatFit(capacity, list.document,
+                                               "receive frame list of the bank image (CAN 2.0B)",
+                                               list.rows.size(), bank::kExtendedReceiveFrames);
+    for (std::size_t n = 0; n < list.rows.size(); ++n) {
+        const FrameRow& row = list.rows[n];
+        const std::int64_t id = required(row.cobId, list.document, n, "CobID");
+        const std::int32_t length = required(row.dimensin, list.document, n, "Dimensin");
         if (n >= kept)
             continue;
         if (standard) {
@@ -68,22 +69,22 @@ std::size_t putReceiveFrames(const SourceDocument& doc, bool standard, Capacity 
 }
 
 // Transmit frames in bank 2: identifier and length code (bit 4 = remote frame).
-std::size_t putTransmitFrames(const SourceDocument& doc, bool standard, Capacity capacity,
+std::size_t putTransmitFrames(const RowList<FrameRow>& list, bool standard, Capacity capacity,
                               Bank& bank2) {
-    if (!doc.exists())
+    if (!list.exists)
         return 0;
-    const auto rows = doc.rows();
-    const std::size_t kept =
-        standard
-            ? rowsThatFit(capacity, doc.name, "transmit frame list of the bank image (CAN 2.0A)",
-                          rows.size(), bank::kStandardFrames)
-            : rowsThatFit(capacity, doc.name, "transmit frame list of the bank image (CAN 2.0B)",
-                          rows.size(), bank::kExtendedTransmitFrames);
-    for (std::size_t n = 0; n < rows.size(); ++n) {
-        const RowReader row(doc, rows[n], n);
-        const std::int64_t id = row.requiredInt64("CobID");
-        const std::int32_t length = row.requiredInt32("Dimensin");
-        const auto code = static_cast<std::uint8_t>((length & 15) + (row.isYes("RTR") ? 16 : 0));
+    const std::size_t kept = standard
+                                 ? rowsThatFit(capacity, list.document,
+                                               "transmit frame list of the bank image (CAN 2.0A)",
+                                               list.rows.size(), bank::kStandardFrames)
+                                 : rowsThatFit(capacity, list.document,
+                                               "transmit frame list of the bank image (CAN 2.0B)",
+                                               list.rows.size(), bank::kExtendedTransmitFrames);
+    for (std::size_t n = 0; n < list.rows.size(); ++n) {
+        const FrameRow& row = list.rows[n];
+        const std::int64_t id = required(row.cobId, list.document, n, "CobID");
+        const std::int32_t length = required(row.dimensin, list.document, n, "Dimensin");
+        const auto code = static_cast<std::uint8_t>((length & 15) + (row.rtr ? 16 : 0));
         if (n >= kept)
             continue;
         if (standard) {
@@ -100,17 +101,16 @@ std::size_t putTransmitFrames(const SourceDocument& doc, bool standard, Capacity
 }
 
 // Register map rows as written in the document: 16-bit "Index", 8-bit "NrPdo", 8-bit "PosComp".
-std::size_t putMap(const SourceDocument& doc, const char* table, std::size_t offset,
+std::size_t putMap(const RowList<MapRow>& list, const char* table, std::size_t offset,
                    std::size_t limit, Capacity capacity, Bank& bank) {
-    if (!doc.exists())
+    if (!list.exists)
         return 0;
-    const auto rows = doc.rows();
-    const std::size_t kept = rowsThatFit(capacity, doc.name, table, rows.size(), limit);
-    for (std::size_t n = 0; n < rows.size(); ++n) {
-        const RowReader row(doc, rows[n], n);
-        const std::int32_t index = row.requiredInt32("Index");
-        const std::int32_t frame = row.requiredInt32("NrPdo");
-        const std::int32_t position = row.requiredInt32("PosComp");
+    const std::size_t kept = rowsThatFit(capacity, list.document, table, list.rows.size(), limit);
+    for (std::size_t n = 0; n < list.rows.size(); ++n) {
+        const MapRow& row = list.rows[n];
+        const std::int32_t index = required(row.index, list.document, n, "Index");
+        const std::int32_t frame = required(row.nrPdo, list.document, n, "NrPdo");
+        const std::int32_t position = required(row.posComp, list.document, n, "PosComp");
         if (n >= kept)
             continue;
         const std::size_t at = offset + bank::kMapRecord * n;
@@ -127,30 +127,31 @@ std::uint8_t low8(std::int64_t v) {
 
 } // namespace
 
-BankImage buildBankImage(const ProjectDocuments& docs, const LocalDateTime& when,
-                         Capacity capacity) {
+BankImage buildBankImage(const ProjectInput& in, const LocalDateTime& when, Capacity capacity) {
     BankImage image;
     Bank& bank1 = image.banks[0];
     Bank& bank2 = image.banks[1];
     std::fill(bank1.begin() + bank::kLookupTable, bank1.begin() + bank::kLookupEnd, 0xFF);
 
-    const ParameterReader par(docs.parGen);
+    const SourceDocument& parGen = *in.parGen;
+    const ParameterReader par(parGen);
     std::uint8_t canType = 0;
-    if (docs.parGen.exists())
+    if (parGen.exists())
         canType = low8(par.requiredInt32("CANType"));
     const bool standard = canType == 0;
 
     const std::size_t receiveFrames =
-        putReceiveFrames(docs.rCobDef, standard, capacity, bank1, bank2);
-    const std::size_t transmitFrames = putTransmitFrames(docs.tCobDef, standard, capacity, bank2);
+        putReceiveFrames(in.receiveFrames, standard, capacity, bank1, bank2);
+    const std::size_t transmitFrames =
+        putTransmitFrames(in.transmitFrames, standard, capacity, bank2);
     const std::size_t receiveMap =
-        putMap(docs.rInfoCob, "receive register map of the bank image", bank::kReceiveMap,
+        putMap(in.receiveMap, "receive register map of the bank image", bank::kReceiveMap,
                bank::kReceiveMapRows, capacity, bank1);
     const std::size_t transmitMap =
-        putMap(docs.tInfoCob, "transmit register map of the bank image", bank::kTransmitMap,
+        putMap(in.transmitMap, "transmit register map of the bank image", bank::kTransmitMap,
                bank::kTransmitMapRows, capacity, bank2);
 
-    if (docs.parGen.exists()) {
+    if (parGen.exists()) {
         const std::int64_t baudRateCan = par.requiredInt32("BaudRateCAN");
         const std::int32_t canTypeValue = par.requiredInt32("CANType");
         const std::int32_t baudSer = par.requiredInt32("Baud_Ser");
@@ -183,9 +184,15 @@ std::string bankSourceText(const BankImage& image) {
     static constexpr char kHex[] = "0123456789ABCDEF";
     static constexpr std::size_t kBytesPerLine = 16;
     static constexpr std::size_t kLines = kBankSize / kBytesPerLine;
+    static constexpr std::size_t kItem = 6; // " 0xHH" and "," (or "};" for the last byte)
     std::string out;
-    out.reserve(2 * (kLines * (17 + kBytesPerLine * 6 + 2) + 2) + 64);
+    out.reserve(2 * (kLines * (17 + kBytesPerLine * kItem + 3) + 32) + 64);
     out += "#pragma CONST_SEG SEGMENT0\r\n";
+    char item[kItem];
+    item[0] = ' ';
+    item[1] = '0';
+    item[2] = 'x';
+    item[5] = ',';
     for (std::size_t b = 0; b < 2; ++b) {
         const Bank& bank = image.banks[b];
         for (std::size_t line = 0; line < kLines; ++line) {
@@ -194,15 +201,16 @@ std::string bankSourceText(const BankImage& image) {
             else
                 out.append(17, ' ');
             for (std::size_t column = 0; column < kBytesPerLine; ++column) {
-                const std::size_t at = line * kBytesPerLine + column;
-                const std::uint8_t v = bank[at];
-                out += " 0x";
-                out += kHex[v >> 4];
-                out += kHex[v & 15];
-                out += at + 1 == kBankSize ? "};" : ",";
+                const std::uint8_t v = bank[line * kBytesPerLine + column];
+                item[3] = kHex[v >> 4];
+                item[4] = kHex[v & 15];
+                out.append(item, kItem);
             }
             out += "\r\n";
         }
+        // The last byte of the bank closes the array.
+        const std::size_t lastComma = out.size() - 3;
+        out.replace(lastComma, 1, "};");
         out += "\r\n";
     }
     out += "#pragma CONST_SEG DEFAULT\r\n";

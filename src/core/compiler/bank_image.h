@@ -4,6 +4,7 @@
 
 #include "compiler/image_layout.h"
 #include "compiler/project_documents.h"
+#include "compiler/project_input.h"
 #include "services.h"
 
 #include <cstdint>
@@ -27,8 +28,7 @@ std::uint16_t Pack_Time(const LocalDateTime& when);
 
 // Build_Bank_Image: banks 1 and 2 from the documents, banks 3 to 5 zero. `when` is the local
 // date and time packed into the parameter block. Throws CompileError.
-BankImage buildBankImage(const ProjectDocuments& docs, const LocalDateTime& when,
-                         Capacity capacity);
+BankImage buildBankImage(const ProjectInput& input, const LocalDateTime& when, Capacity capacity);
 
 // The C text of banks 1 and 2 ("bankg.c"), CR LF line ends.
 std::string bankSourceText(const BankImage& image);

@@ -58,7 +58,9 @@ private:
     }
     void put(std::size_t width, std::uint64_t v) {
         reserve(width);
-        storeLE(m_image, m_pos, width, v);
+        std::uint8_t* p = m_image.data() + m_pos;
+        for (std::size_t i = 0; i < width; ++i)
+            p[i] = static_cast<std::uint8_t>(v >> (8 * i));
         m_pos += width;
     }
 

@@ -8,7 +8,7 @@ namespace kw::compiler {
 namespace fs = std::filesystem;
 
 Compiler::Compiler(ProjectDocuments docs, Clock& clock)
-    : m_docs(std::move(docs)), m_clock(clock),
+    : m_docs(std::move(docs)), m_input(ProjectInput::read(m_docs)), m_clock(clock),
       m_withEthernetPort(deviceWithEthernetPort(m_docs.parGen)),
       m_bank(std::make_unique<BankImage>()), m_tables(std::make_unique<LinearTables>()),
       m_parameters(std::make_unique<GeneralParameters>()) {}
@@ -22,7 +22,7 @@ void Compiler::Build_Images() {
 
 void Compiler::Build_Bank_Image() {
     const Capacity capacity = m_withEthernetPort ? Capacity::KeepWhatFits : Capacity::Reject;
-    *m_bank = buildBankImage(m_docs, m_clock.now(), capacity);
+    *m_bank = buildBankImage(m_input, m_clock.now(), capacity);
 }
 
 void Compiler::Build_Linear_Images() {
@@ -34,9 +34,9 @@ void Compiler::Build_Linear_Images() {
     Init_General_Parameters(gp);
     tables = LinearTables{};
     Read_General_Parameters(m_docs.parGen, gp);
-    Read_CAN_Frames(m_docs, tables, gp, capacity);
-    Read_Register_Maps(m_docs, tables, gp, capacity);
-    m_k60.clear();
+    Read_CAN_Frames(m_input, tables, gp, capacity);
+    Read_Register_Maps(m_input, tables, gp, capacity);
+    m_k60.assign(kK60ImageSize, 0);
     std::size_t pos = 0;
     pos = Put_Frame_Tables(tables, pos, m_k60);
     pos = Put_Register_Maps(tables, pos, m_k60);
@@ -45,15 +45,19 @@ void Compiler::Build_Linear_Images() {
     m_k60.resize(pos);
 
     // Pass 2: the ESP32 parameter image and data image, with the ESP32's table addresses.
+    // Both passes read the same documents, so the tables and counts of pass 1 serve unchanged;
+    // only the general parameter block is built anew.
+    const GeneralParameters counts = gp;
     Init_General_Parameters(gp);
-    tables = LinearTables{};
     Read_General_Parameters(m_docs.parGen, gp);
     gp.addresses = kEsp32Addresses;
-    Read_CAN_Frames(m_docs, tables, gp, capacity);
-    Read_Register_Maps(m_docs, tables, gp, capacity);
-    m_esp32Parameters.clear();
+    gp.receiveFrameCount = counts.receiveFrameCount;
+    gp.transmitFrameCount = counts.transmitFrameCount;
+    gp.receiveMapCount = counts.receiveMapCount;
+    gp.transmitMapCount = counts.transmitMapCount;
+    m_esp32Parameters.assign(kEsp32ParameterImageSize, 0);
     m_esp32Parameters.resize(Put_General_Parameters(gp, 0, m_esp32Parameters));
-    m_esp32Data.clear();
+    m_esp32Data.assign(kEsp32DataImageSize, 0);
     pos = 0;
     pos = Put_Frame_Tables(tables, pos, m_esp32Data);
     pos = Put_Register_Maps(tables, pos, m_esp32Data);
@@ -116,7 +120,9 @@ Status Compiler::Save_Images(const fs::path& binDir, const ChunkWriter& writer) 
                                    "\": a folder of that name is in the way");
         pending.push_back({std::move(target), std::move(f.data)});
     }
-    return saveFilesAtomic(pending, writer);
+    // The images are rebuilt from the documents on every run and read at once by the update
+    // step, so they are not synced to the disk one by one.
+    return saveFilesAtomic(pending, writer, Durability::Flushed);
 }
 
 namespace {

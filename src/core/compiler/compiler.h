@@ -6,6 +6,7 @@
 #include "compiler/bank_image.h"
 #include "compiler/image_layout.h"
 #include "compiler/project_documents.h"
+#include "compiler/project_input.h"
 #include "io/atomic_file.h"
 #include "services.h"
 
@@ -30,6 +31,8 @@ public:
     // `clock` gives the local date and time packed into bank 1.
     Compiler(ProjectDocuments docs, Clock& clock);
     ~Compiler();
+    Compiler(const Compiler&) = delete;
+    Compiler& operator=(const Compiler&) = delete;
 
     // Build_Bank_Image, then Build_Linear_Images. Throws CompileError; nothing is written.
     void Build_Images();
@@ -55,6 +58,7 @@ public:
 
 private:
     ProjectDocuments m_docs;
+    ProjectInput m_input; // points into m_docs
     Clock& m_clock;
     bool m_withEthernetPort = false;
     std::unique_ptr<BankImage> m_bank;

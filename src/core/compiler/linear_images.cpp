@@ -131,33 +131,29 @@ std::vector<std::uint8_t> Parse_Default_Values(std::string_view text) {
 namespace {
 
 // Bit 31 of the identifier: from "CobType", or from the port format when it is missing.
-std::uint32_t identifierOf(const RowReader& row, std::int32_t canType) {
-    auto id = static_cast<std::uint32_t>(row.requiredInt64("CobID"));
-    const auto cobType = row.text("CobType");
-    if (cobType ? upper(*cobType) == "2.0B (29 BITS)" : canType == 1)
+std::uint32_t identifierOf(const RowList<FrameRow>& list, std::size_t n, std::int32_t canType) {
+    const FrameRow& row = list.rows[n];
+    auto id = static_cast<std::uint32_t>(required(row.cobId, list.document, n, "CobID"));
+    if (row.cobType ? upper(*row.cobType) == "2.0B (29 BITS)" : canType == 1)
         id |= kExtendedIdentifierBit;
     return id;
 }
 
 // Default values of frame position n. Positions from 256 have no place in the area.
-void putDefaultValues(const RowReader& row, std::size_t n, std::size_t frames,
-                      const std::string& source, const char* table, Capacity capacity,
-                      std::array<DefaultValues, kDefaultValueFrames>& area) {
-    const auto text = row.text("DefaultValues");
-    if (!text)
+void putDefaultValues(const RowList<FrameRow>& list, std::size_t n, const char* table,
+                      Capacity capacity, std::array<DefaultValues, kDefaultValueFrames>& area) {
+    const std::string_view text = list.rows[n].defaultValues;
+    if (text.empty())
         return;
-    const std::string_view trimmed = trimView(*text);
-    if (trimmed.empty())
-        return;
-    const std::vector<std::uint8_t> values = Parse_Default_Values(trimmed);
+    const std::vector<std::uint8_t> values = Parse_Default_Values(text);
     if (values.empty())
         return;
     if (n >= kDefaultValueFrames) {
         if (capacity == Capacity::Reject)
-            throw CompileError(source + ": " + std::to_string(frames) + " rows do not fit the " +
-                               table + ", which holds at most " +
-                               std::to_string(kDefaultValueFrames) + " (" + row.where() +
-                               " has default values)");
+            throw CompileError(list.document + ": " + std::to_string(list.rows.size()) +
+                               " rows do not fit the " + table + ", which holds at most " +
+                               std::to_string(kDefaultValueFrames) + " (" + list.document +
+                               " row " + std::to_string(n + 1) + " has default values)");
         return;
     }
     for (std::size_t j = 0; j < values.size() && j < kDefaultBytesPerFrame; ++j)
@@ -166,66 +162,62 @@ void putDefaultValues(const RowReader& row, std::size_t n, std::size_t frames,
 
 } // namespace
 
-void Read_CAN_Frames(const ProjectDocuments& docs, LinearTables& t, GeneralParameters& gp,
+void Read_CAN_Frames(const ProjectInput& in, LinearTables& t, GeneralParameters& gp,
                      Capacity capacity) {
-    const ParameterReader par(docs.parGen);
+    const ParameterReader par(*in.parGen);
     const std::int32_t canType = par.int32Or("CANType", 0);
     const std::int32_t canTimeOut = par.int32Or("CANTimeOut", 0);
 
-    if (docs.rCobDef.exists()) {
-        const SourceDocument& doc = docs.rCobDef;
-        const auto rows = doc.rows();
+    if (in.receiveFrames.exists) {
+        const RowList<FrameRow>& list = in.receiveFrames;
         const std::size_t kept =
-            rowsThatFit(capacity, doc.name, "receive frame table of the linear images", rows.size(),
-                        kFrameTableRows);
+            rowsThatFit(capacity, list.document, "receive frame table of the linear images",
+                        list.rows.size(), kFrameTableRows);
         for (std::size_t n = 0; n < kept; ++n) {
-            const RowReader row(doc, rows[n], n);
+            const FrameRow& row = list.rows[n];
             FrameRecord& f = t.receiveFrames[n];
-            f.identifier = identifierOf(row, canType);
-            f.length = static_cast<std::uint8_t>(row.requiredInt32("Dimensin"));
-            if (const auto timeOut = row.int32("TimeOut_Time"))
-                f.timeOut = static_cast<std::uint32_t>(*timeOut);
+            f.identifier = identifierOf(list, n, canType);
+            f.length =
+                static_cast<std::uint8_t>(required(row.dimensin, list.document, n, "Dimensin"));
+            if (row.timeOutTime)
+                f.timeOut = static_cast<std::uint32_t>(*row.timeOutTime);
             else
-                f.timeOut = row.isYes("TimeOut") ? static_cast<std::uint32_t>(canTimeOut) : 0;
+                f.timeOut = row.timeOut ? static_cast<std::uint32_t>(canTimeOut) : 0;
             f.flags = 0;
-            if (row.isYes("RTR", true)) {
-                const std::int32_t period =
-                    toInt32Or(trimView(row.text("TimeRTR").value_or("")), -1);
-                f.period = static_cast<std::uint32_t>(period);
-                if (period != 0)
+            if (row.rtrTrimmed) {
+                f.period = static_cast<std::uint32_t>(row.timeRtr);
+                if (row.timeRtr != 0)
                     f.flags |= kReceiveFlagRemoteRequests;
             }
-            putDefaultValues(row, n, rows.size(), doc.name,
-                             "receive default values of the linear images", capacity,
+            putDefaultValues(list, n, "receive default values of the linear images", capacity,
                              t.receiveDefaults);
         }
         gp.receiveFrameCount = static_cast<std::uint32_t>(kept);
     }
 
-    if (docs.tCobDef.exists()) {
-        const SourceDocument& doc = docs.tCobDef;
-        const auto rows = doc.rows();
+    if (in.transmitFrames.exists) {
+        const RowList<FrameRow>& list = in.transmitFrames;
         const std::size_t kept =
-            rowsThatFit(capacity, doc.name, "transmit frame table of the linear images",
-                        rows.size(), kFrameTableRows);
+            rowsThatFit(capacity, list.document, "transmit frame table of the linear images",
+                        list.rows.size(), kFrameTableRows);
         for (std::size_t n = 0; n < kept; ++n) {
-            const RowReader row(doc, rows[n], n);
+            const FrameRow& row = list.rows[n];
             FrameRecord& f = t.transmitFrames[n];
-            f.identifier = identifierOf(row, canType);
-            f.length = static_cast<std::uint8_t>(row.requiredInt32("Dimensin"));
+            f.identifier = identifierOf(list, n, canType);
+            f.length =
+                static_cast<std::uint8_t>(required(row.dimensin, list.document, n, "Dimensin"));
             f.flags = 0;
-            if (row.isYes("RTR"))
+            if (row.rtr)
                 f.flags |= kTransmitFlagRemote;
-            if (row.isYes("OnChange"))
+            if (row.onChange)
                 f.flags |= kTransmitFlagOnChange;
-            if (row.isYes("OnTimer")) {
+            if (row.onTimer) {
                 f.flags |= kTransmitFlagOnTimer;
-                f.period = static_cast<std::uint32_t>(row.int32("Timer").value_or(0));
+                f.period = static_cast<std::uint32_t>(row.timer);
             } else {
                 f.period = 0;
             }
-            putDefaultValues(row, n, rows.size(), doc.name,
-                             "transmit default values of the linear images", capacity,
+            putDefaultValues(list, n, "transmit default values of the linear images", capacity,
                              t.transmitDefaults);
         }
         gp.transmitFrameCount = static_cast<std::uint32_t>(kept);
@@ -235,20 +227,19 @@ void Read_CAN_Frames(const ProjectDocuments& docs, LinearTables& t, GeneralParam
 namespace {
 
 // One map: the rows whose "NrPdo" names a frame of the direction, in document order.
-std::uint32_t readMap(const SourceDocument& doc, std::uint32_t frameCount, bool transmit,
+std::uint32_t readMap(const RowList<MapRow>& list, std::uint32_t frameCount, bool transmit,
                       const char* table, Capacity capacity, std::array<MapRecord, kMapRows>& map) {
-    if (frameCount == 0 || !doc.exists())
+    if (frameCount == 0 || !list.exists)
         return 0;
-    const auto rows = doc.rows();
     std::size_t accepted = 0;
-    for (std::size_t n = 0; n < rows.size(); ++n) {
-        const RowReader row(doc, rows[n], n);
-        const std::int64_t frame = std::int64_t(row.int32("NrPdo").value_or(-1)) - 1;
+    for (std::size_t n = 0; n < list.rows.size(); ++n) {
+        const MapRow& row = list.rows[n];
+        const std::int64_t frame = std::int64_t(row.nrPdo.value.value_or(-1)) - 1;
         if (frame < 0 || frame >= std::int64_t(frameCount))
             continue;
-        const std::int32_t index = row.requiredInt32("Index");
-        const std::int32_t position = row.int32("PosComp").value_or(0);
-        const bool sendOnWrite = transmit && row.int32("Send_on_Write") == 1;
+        const std::int32_t index = required(row.index, list.document, n, "Index");
+        const std::int32_t position = row.posComp.value.value_or(0);
+        const bool sendOnWrite = transmit && row.sendOnWrite == 1;
         if (accepted < kMapRows) {
             MapRecord& r = map[accepted];
             const auto f = static_cast<std::uint16_t>(frame);
@@ -261,18 +252,19 @@ std::uint32_t readMap(const SourceDocument& doc, std::uint32_t frameCount, bool 
         }
         ++accepted;
     }
-    return static_cast<std::uint32_t>(rowsThatFit(capacity, doc.name, table, accepted, kMapRows));
+    return static_cast<std::uint32_t>(
+        rowsThatFit(capacity, list.document, table, accepted, kMapRows));
 }
 
 } // namespace
 
-void Read_Register_Maps(const ProjectDocuments& docs, LinearTables& t, GeneralParameters& gp,
+void Read_Register_Maps(const ProjectInput& in, LinearTables& t, GeneralParameters& gp,
                         Capacity capacity) {
     gp.receiveMapCount =
-        readMap(docs.rInfoCob, gp.receiveFrameCount, false,
+        readMap(in.receiveMap, gp.receiveFrameCount, false,
                 "receive register map of the linear images", capacity, t.receiveMap);
     gp.transmitMapCount =
-        readMap(docs.tInfoCob, gp.transmitFrameCount, true,
+        readMap(in.transmitMap, gp.transmitFrameCount, true,
                 "transmit register map of the linear images", capacity, t.transmitMap);
 }
 

@@ -5,6 +5,7 @@
 #include "compiler/bank_image.h"
 #include "compiler/image_layout.h"
 #include "compiler/project_documents.h"
+#include "compiler/project_input.h"
 
 #include <cstdint>
 #include <string_view>
@@ -26,13 +27,13 @@ void Read_General_Parameters(const SourceDocument& parGen, GeneralParameters& gp
 // Both frame tables, both default-value areas and the two frame counts. Throws CompileError
 // for a frame without a numeric "CobID" or "Dimensin", and for rows beyond the tables'
 // capacity under Capacity::Reject.
-void Read_CAN_Frames(const ProjectDocuments& docs, LinearTables& tables, GeneralParameters& gp,
+void Read_CAN_Frames(const ProjectInput& input, LinearTables& tables, GeneralParameters& gp,
                      Capacity capacity);
 // Comma-separated byte values; items that are no number from 0 to 255 are dropped.
 std::vector<std::uint8_t> Parse_Default_Values(std::string_view text);
 // Both register maps and their counts; runs after Read_CAN_Frames. Throws CompileError for an
 // accepted row without a numeric "Index", and for too many rows under Capacity::Reject.
-void Read_Register_Maps(const ProjectDocuments& docs, LinearTables& tables, GeneralParameters& gp,
+void Read_Register_Maps(const ProjectInput& input, LinearTables& tables, GeneralParameters& gp,
                         Capacity capacity);
 
 // Section writers: append at `position`, return the position after the section.

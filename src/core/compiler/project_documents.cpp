@@ -51,12 +51,24 @@ ProjectDocuments ProjectDocuments::fromTexts(const DocumentTexts& t) {
             parseOne(t.tInfoCob, kTInfoCobName)};
 }
 
-std::string RowReader::where() const {
-    return m_doc.name + " row " + std::to_string(m_index + 1);
+RowReader::RowReader(pugi::xml_node row) : m_row(row) {
+    if (row.type() != pugi::node_element)
+        return;
+    for (pugi::xml_attribute a = row.first_attribute(); a; a = a.next_attribute()) {
+        if (m_count == kKept) {
+            m_more = true;
+            break;
+        }
+        m_attributes[m_count++] = {a.name(), a.value()};
+    }
 }
 
-std::optional<std::string> RowReader::text(std::string_view attribute) const {
-    return xml::attribute(m_row, attribute);
+std::optional<std::string_view> RowReader::textBeyondKept(std::string_view attribute) const {
+    std::size_t i = 0;
+    for (pugi::xml_attribute a = m_row.first_attribute(); a; a = a.next_attribute())
+        if (i++ >= kKept && sameName(a.name(), attribute))
+            return std::string_view(a.value());
+    return std::nullopt;
 }
 
 std::optional<std::int32_t> RowReader::int32(std::string_view attribute) const {
@@ -64,39 +76,12 @@ std::optional<std::int32_t> RowReader::int32(std::string_view attribute) const {
     return t ? toInt32(*t) : std::nullopt;
 }
 
-std::string RowReader::requiredText(std::string_view attribute) const {
-    auto t = text(attribute);
-    if (!t)
-        throw CompileError(where() + ": attribute \"" + std::string(attribute) + "\" is missing");
-    return *t;
-}
-
-void RowReader::notANumber(std::string_view attribute, const std::string& text) const {
-    throw CompileError(where() + ": attribute \"" + std::string(attribute) +
-                       "\" is not a number: \"" + text + "\"");
-}
-
-std::int32_t RowReader::requiredInt32(std::string_view attribute) const {
-    const std::string t = requiredText(attribute);
-    const auto v = toInt32(t);
-    if (!v)
-        notANumber(attribute, t);
-    return *v;
-}
-
-std::int64_t RowReader::requiredInt64(std::string_view attribute) const {
-    const std::string t = requiredText(attribute);
-    const auto v = toInt64(t);
-    if (!v)
-        notANumber(attribute, t);
-    return *v;
-}
-
 bool RowReader::isYes(std::string_view attribute, bool trimmed) const {
     const auto t = text(attribute);
     if (!t)
         return false;
-    return upper(trimmed ? trimView(*t) : std::string_view(*t)) == "Y";
+    const std::string_view v = trimmed ? trimView(*t) : *t;
+    return v.size() == 1 && (v[0] == 'Y' || v[0] == 'y');
 }
 
 std::optional<std::string> ParameterReader::text(std::string_view element) const {

@@ -4,6 +4,7 @@
 
 #include "xml/document.h"
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -56,29 +57,44 @@ struct ProjectDocuments {
     static ProjectDocuments fromTexts(const DocumentTexts& texts);
 };
 
-// Values of one table line. Rows are numbered from 1 in messages.
+// Values of one table line, by attribute name.
 class RowReader {
 public:
-    RowReader(const SourceDocument& doc, pugi::xml_node row, std::size_t index)
-        : m_doc(doc), m_row(row), m_index(index) {}
+    explicit RowReader(pugi::xml_node row);
 
-    std::optional<std::string> text(std::string_view attribute) const;
+    // The attribute's value, valid while the document lives; nullopt when it is absent. The
+    // first attribute of that name counts.
+    std::optional<std::string_view> text(std::string_view attribute) const {
+        for (std::size_t i = 0; i < m_count; ++i)
+            if (sameName(m_attributes[i].name, attribute))
+                return std::string_view(m_attributes[i].value);
+        return m_more ? textBeyondKept(attribute) : std::nullopt;
+    }
     std::optional<std::int32_t> int32(std::string_view attribute) const;
-    // Missing or not a number: CompileError "RCobDef.xml row 4: attribute "Dimensin" is missing".
-    std::int32_t requiredInt32(std::string_view attribute) const;
-    std::int64_t requiredInt64(std::string_view attribute) const;
     // "Y" after upper-casing, optionally after trimming; missing counts as not "Y".
     bool isYes(std::string_view attribute, bool trimmed = false) const;
 
-    std::string where() const;
-
 private:
-    std::string requiredText(std::string_view attribute) const;
-    [[noreturn]] void notANumber(std::string_view attribute, const std::string& text) const;
+    // `name` is NUL-terminated; a wanted name holds no NUL, so a shorter name stops the loop.
+    static bool sameName(const char* name, std::string_view wanted) {
+        std::size_t i = 0;
+        for (; i < wanted.size(); ++i)
+            if (name[i] != wanted[i])
+                return false;
+        return name[i] == '\0';
+    }
+    std::optional<std::string_view> textBeyondKept(std::string_view attribute) const;
 
-    const SourceDocument& m_doc;
+    // The row's attributes, gathered once: a compilation looks up several per row.
+    static constexpr std::size_t kKept = 16;
+    struct Attribute {
+        const char* name;
+        const char* value;
+    };
     pugi::xml_node m_row;
-    std::size_t m_index;
+    std::array<Attribute, kKept> m_attributes;
+    std::size_t m_count = 0;
+    bool m_more = false; // the row has more attributes than kept
 };
 
 // Values of a parameter document (ParGen.xml): the texts of the root's child elements.

@@ -32,7 +32,7 @@ std::string reason(int err) {
 
 // Writes data to a new temporary file beside `path`; on success `tmp` names it.
 Status writeTemporary(const fs::path& path, std::string_view data, const ChunkWriter& writer,
-                      fs::path& tmp) {
+                      Durability durability, fs::path& tmp) {
     tmp = temporaryBeside(path);
     errno = 0;
     std::FILE* f = std::fopen(tmp.c_str(), "wb");
@@ -52,7 +52,7 @@ Status writeTemporary(const fs::path& path, std::string_view data, const ChunkWr
     }
     if (!err && std::fflush(f) != 0)
         err = errno ? errno : EIO;
-    if (!err && ::fsync(fileno(f)) != 0 && errno != EINVAL)
+    if (!err && durability == Durability::Synced && ::fsync(fileno(f)) != 0 && errno != EINVAL)
         err = errno;
     if (std::fclose(f) != 0 && !err)
         err = errno ? errno : EIO;
@@ -70,7 +70,8 @@ Status saveFileAtomic(const fs::path& path, std::string_view data, const ChunkWr
     return saveFilesAtomic({PendingFile{path, std::string(data)}}, writer);
 }
 
-Status saveFilesAtomic(const std::vector<PendingFile>& files, const ChunkWriter& writer) {
+Status saveFilesAtomic(const std::vector<PendingFile>& files, const ChunkWriter& writer,
+                       Durability durability) {
     std::vector<fs::path> temps;
     auto discard = [&temps] {
         std::error_code ec;
@@ -79,7 +80,7 @@ Status saveFilesAtomic(const std::vector<PendingFile>& files, const ChunkWriter&
     };
     for (const auto& file : files) {
         fs::path tmp;
-        Status s = writeTemporary(file.path, file.data, writer, tmp);
+        Status s = writeTemporary(file.path, file.data, writer, durability, tmp);
         if (!s.ok()) {
             discard();
             return s;

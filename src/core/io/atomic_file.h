@@ -28,13 +28,20 @@ using ChunkWriter = std::function<std::size_t(std::FILE*, const char*, std::size
 Status saveFileAtomic(const std::filesystem::path& path, std::string_view data,
                       const ChunkWriter& writer = {});
 
+// Synced: each file reaches the disk before it replaces the old one, so the new content
+// survives a power cut. Flushed: the file is only handed to the system, which saves the disk
+// flushes; readers still never see a half-written file, but a power cut right after the save
+// may lose it. Meant for files that are rebuilt on demand, such as compiled images.
+enum class Durability { Synced, Flushed };
+
 // Several files replaced together: all are written to temporary files first and renamed into
 // place only when every one was written. Returns the first failure.
 struct PendingFile {
     std::filesystem::path path;
     std::string data;
 };
-Status saveFilesAtomic(const std::vector<PendingFile>& files, const ChunkWriter& writer = {});
+Status saveFilesAtomic(const std::vector<PendingFile>& files, const ChunkWriter& writer = {},
+                       Durability durability = Durability::Synced);
 
 // Reads a whole file; nullopt-like failure is reported through `error`.
 bool readFile(const std::filesystem::path& path, std::string& out, std::string* error = nullptr);

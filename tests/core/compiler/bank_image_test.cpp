@@ -14,7 +14,8 @@ const LocalDateTime kFirstMarch{2024, 3, 1, 14, 5, 9};
 
 BankImage build(const DocumentTexts& texts, Capacity capacity = Capacity::Reject,
                 LocalDateTime when = kFirstMarch) {
-    return buildBankImage(ProjectDocuments::fromTexts(texts), when, capacity);
+    const ProjectDocuments docs = ProjectDocuments::fromTexts(texts);
+    return buildBankImage(ProjectInput::read(docs), when, capacity);
 }
 
 std::string buildError(const DocumentTexts& texts, Capacity capacity = Capacity::Reject) {

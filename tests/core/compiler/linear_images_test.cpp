@@ -202,8 +202,9 @@ FrameSetup readFrames(const DocumentTexts& texts, Capacity capacity = Capacity::
     const ProjectDocuments docs = ProjectDocuments::fromTexts(texts);
     Init_General_Parameters(s.gp);
     Read_General_Parameters(docs.parGen, s.gp);
-    Read_CAN_Frames(docs, *s.tables, s.gp, capacity);
-    Read_Register_Maps(docs, *s.tables, s.gp, capacity);
+    const ProjectInput input = ProjectInput::read(docs);
+    Read_CAN_Frames(input, *s.tables, s.gp, capacity);
+    Read_Register_Maps(input, *s.tables, s.gp, capacity);
     return s;
 }
 
