@@ -1,6 +1,7 @@
 // TFWendrixoFirmWare: the main window and its step workflow.
 #include "shell/tf_wendrixo_firmware.h"
 
+#include "compiler/compiler.h"
 #include "project/project_store.h"
 #include "qt_text.h"
 #include "screen.h"
@@ -318,8 +319,14 @@ int TFWendrixoFirmWare::Select_Type_377() const {
 }
 
 void TFWendrixoFirmWare::Update_Device() {
-    // Still missing: the configuration compiler, which must run first; its errors end the
+    // The images of both device kinds are written whole or not at all; an error ends the
     // operation before any update screen opens.
+    const compiler::SaveResult result =
+        compiler::compileProjectFolder(m_ctx.state.Project_Dir, m_ctx.clock);
+    if (!result.ok()) {
+        m_ctx.prompts.error(result.error);
+        return;
+    }
     showScreen(Select_Type_377() == 1 ? m_screens.TFBootTCP : m_screens.TFModifyFileSx);
 }
 

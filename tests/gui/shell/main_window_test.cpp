@@ -50,6 +50,15 @@ std::string settingsWith(const std::string& project, bool internet, bool update)
     return settingsXml(s);
 }
 
+// A "ParGen.xml" as the communication parameters screen writes it, for the device `device`.
+std::string parGenWith(const std::string& device) {
+    return "<Par_Gen><Select_Device>" + device +
+           "</Select_Device><BaudRateCAN>8</BaudRateCAN><CANType>0</CANType>"
+           "<TimeOut_Data>1000</TimeOut_Data><TO_ModReg>100</TO_ModReg><Serial>0</Serial>"
+           "<Baud_Ser>7</Baud_Ser><Par_Ser>0</Par_Ser><StopBits_Ser>0</StopBits_Ser>"
+           "<IDDev_Ser>1</IDDev_Ser></Par_Gen><!--SW_VERSION = 2.002-->";
+}
+
 // The main window over a fresh program folder. `settings`, when given, is written as
 // "Wendrix.xml" before the start-up; `stubs` puts stand-ins in place of every screen that later
 // work provides, so the dispatch can be seen without them.
@@ -119,6 +128,9 @@ private slots:
     void languageChangeLeavesConfigurationBox();
     void closeReportsUnwritableSettingsOnceAndCloses();
     void startProgramPassesItsArguments();
+    void updateDeviceWritesImagesBeforeTheUpdateScreen();
+    void updateDeviceErrorIsShownAndOpensNothing_data();
+    void updateDeviceErrorIsShownAndOpensNothing();
 };
 
 void MainWindowTest::firstStartCreatesFoldersAndCloseWritesDefaults() {
@@ -254,8 +266,13 @@ void MainWindowTest::stepsOpenScreenOfDeviceKind_data() {
                                      << "TFReceiveCANFrames_K";
     QTest::newRow("with: transmit K") << with << "Btn_Transmit_COB"
                                       << "TFTransmitCANFrames_K";
-    QTest::newRow("with: Ethernet update") << with << "Btn_CreateBin"
+    // "Update Device" compiles first, which needs the numeric values of a saved document.
+    const QString withComplete = qs(parGenWith("  device with ETHERNET port "));
+    QTest::newRow("with: Ethernet update") << withComplete << "Btn_CreateBin"
                                            << "TFBootTCP";
+    QTest::newRow("without: firmware")
+        << qs(parGenWith("Device Without Ethernet Port")) << "Btn_CreateBin"
+        << "TFModifyFileSx";
     QTest::newRow("with: receive map") << with << "Btn_Rec_Define_COB"
                                        << "TFDefineRecCAN";
     QTest::newRow("with: transmit map") << with << "Btn_Tra_Define_COB"
@@ -477,6 +494,59 @@ void MainWindowTest::startProgramPassesItsArguments() {
     QCOMPARE(shell.app.launcher.started[0].program, std::string("/opt/tool/Lan_Loader.exe"));
     QCOMPARE(shell.app.launcher.started[0].hidden, false);
     QCOMPARE(shell.app.launcher.polls, 4);
+}
+
+void MainWindowTest::updateDeviceWritesImagesBeforeTheUpdateScreen() {
+    Shell shell(settingsWith("Plant1", false, false), {"Plant1"}, true);
+    const AppState& state = shell.app.state;
+    writeText(state.File_ParGen, parGenWith("Device Without Ethernet Port"));
+    writeText(state.File_RCobDef, "<COBID><row CobID=\"0x181\" Dimensin=\"8\"/></COBID>");
+    writeText(state.File_RInfoCob,
+              "<RInfoCob><row Index=\"100\" NrPdo=\"1\" PosComp=\"33\"/></RInfoCob>");
+    shell.button("Btn_CreateBin")->click();
+    QVERIFY(shell.app.prompts.shown.empty());
+    QCOMPARE(shell.app.dialogs.ran, std::vector<QString>{"TFModifyFileSx"});
+    const fs::path bin = state.Project_Dir / "bin";
+    for (const char* name : {"bank1.bin", "bank2.bin", "bank3.bin", "bank4.bin", "bank5.bin",
+                             "bankg.c", "bank_K60.bin", "bank_ESP32_1.bin", "bank_ESP32_2.bin"})
+        QVERIFY2(fs::is_regular_file(bin / name), name);
+    const std::string bank1 = readAll(bin / "bank1.bin");
+    QCOMPARE(bank1.size(), std::size_t(16384));
+    QCOMPARE(bank1.substr(770, 2), std::string("\0\0", 2)); // 0x181 is frame position 0
+    QCOMPARE(bank1.substr(16020, 4), std::string("\x98\x09\xAE\x20", 4)); // the clock's time
+}
+
+void MainWindowTest::updateDeviceErrorIsShownAndOpensNothing_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message"); // part of the error box's text
+    QTest::newRow("frame without CobID") << "RCobDef.xml"
+                                         << "<COBID><row Dimensin=\"8\"/></COBID>"
+                                         << "RCobDef.xml row 1: attribute \"CobID\" is missing";
+    QTest::newRow("not well-formed") << "TInfoCob.xml"
+                                     << "<TInfoCob><row Index=\"1\"></TInfoCob>"
+                                     << "TInfoCob.xml\" is not well-formed XML: ";
+    QTest::newRow("pargen without CANType")
+        << "ParGen.xml"
+        << "<Par_Gen><Select_Device>Device With Ethernet Port</Select_Device></Par_Gen>"
+        << "ParGen.xml: element \"CANType\" is missing";
+}
+
+void MainWindowTest::updateDeviceErrorIsShownAndOpensNothing() {
+    QFETCH(QString, file);
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+    Shell shell(settingsWith("Plant1", false, false), {"Plant1"}, true);
+    const fs::path bin = shell.app.state.Project_Dir / "bin";
+    writeText(bin / "bank1.bin", "earlier image");
+    writeText(shell.app.state.Project_Dir / ss(file), ss(text));
+    shell.button("Btn_CreateBin")->click();
+    QVERIFY(shell.app.dialogs.ran.empty());
+    const auto errors = shell.app.prompts.errors();
+    QCOMPARE(errors.size(), std::size_t(1));
+    QVERIFY2(errors[0].find(ss(message)) != std::string::npos, errors[0].c_str());
+    QCOMPARE(readAll(bin / "bank1.bin"), std::string("earlier image"));
+    QCOMPARE(std::distance(fs::directory_iterator(bin), fs::directory_iterator()), 1);
 }
 
 KW_GUI_TEST(MainWindowTest)
