@@ -74,6 +74,31 @@ TEST(ReadDocument, MalformedFileErrorNamesTheFileAndPosition) {
               "column 1");
 }
 
+// A file is parsed in its own buffer: values must outlive moves of the document, whatever the
+// file's size or encoding.
+TEST(ReadDocument, FileValuesSurviveMovingTheDocument) {
+    test::TempDir dir;
+    const std::string utf16 =
+        std::string("\xFF\xFE<\0r\0>\0<\0v\0>\0\xE9\0<\0/\0v\0>\0<\0/\0r\0>\0", 32);
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::string expected;
+    } cases[] = {
+        {"tiny.xml", "<r><v>1</v></r>", "1"},
+        {"escaped.xml", "<r><v>a&amp;b&#13;c</v></r>", "a&b\rc"},
+        {"utf16.xml", utf16, "\xC3\xA9"},
+        {"long.xml", "<r><v>" + std::string(100000, 'x') + "</v></r>", std::string(100000, 'x')},
+    };
+    for (const auto& c : cases) {
+        test::writeBytes(dir.path() / c.name, c.bytes);
+        Document moved = Document::fromFile(dir.path() / c.name);
+        Document doc = std::move(moved);
+        ASSERT_TRUE(doc.loaded()) << c.name << ": " << doc.error();
+        EXPECT_EQ(doc.value("v"), c.expected) << c.name;
+    }
+}
+
 TEST(ReadDocument, FolderIsMissingNotMalformed) {
     EXPECT_EQ(Document::fromFile(fixture("xml")).state(), LoadState::Missing);
 }

@@ -4,8 +4,6 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <unistd.h>
 
 namespace kw {
@@ -103,28 +101,35 @@ Status saveFilesAtomic(const std::vector<PendingFile>& files, const ChunkWriter&
 }
 
 bool readFile(const fs::path& path, std::string& out, std::string* error) {
-    std::error_code ec;
-    if (fs::is_directory(path, ec)) {
-        if (error)
-            *error = "Cannot read \"" + pathText(path) + "\": " + reason(EISDIR);
-        return false;
-    }
-    errno = 0;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    auto fail = [&](int err) {
         if (error)
             *error = "Cannot read \"" + pathText(path) +
-                     "\": " + (errno ? std::strerror(errno) : "cannot open the file");
+                     "\": " + (err ? std::strerror(err) : "cannot open the file");
         return false;
-    }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) {
-        if (error)
-            *error = "Cannot read \"" + pathText(path) + "\"";
-        return false;
-    }
-    out = std::move(ss).str();
+    };
+    std::error_code ec;
+    if (fs::is_directory(path, ec))
+        return fail(EISDIR);
+    errno = 0;
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f)
+        return fail(errno);
+    // One read of the size the file has now, then whatever it grew by meanwhile.
+    std::string data;
+    const auto size = fs::file_size(path, ec);
+    if (!ec)
+        data.resize(size);
+    std::size_t got = std::fread(data.data(), 1, data.size(), f);
+    data.resize(got);
+    char chunk[65536];
+    while (!std::ferror(f) && (got = std::fread(chunk, 1, sizeof chunk, f)) > 0)
+        data.append(chunk, got);
+    const bool bad = std::ferror(f);
+    const int err = errno;
+    std::fclose(f);
+    if (bad)
+        return fail(err ? err : EIO);
+    out = std::move(data);
     return true;
 }
 

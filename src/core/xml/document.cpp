@@ -118,9 +118,27 @@ Document Document::fromFile(const fs::path& path) {
         d.m_state = LoadState::Missing;
         return d;
     }
-    std::string text, err;
-    if (!readFile(path, text, &err)) {
+    auto buffer = std::make_unique<std::string>();
+    std::string err;
+    if (!readFile(path, *buffer, &err)) {
         Document d;
+        d.m_state = LoadState::Malformed;
+        d.m_error = err;
+        return d;
+    }
+    Document d;
+    pugi::xml_node at;
+    if (d.m_doc.load_buffer_inplace(buffer->data(), buffer->size(), kParseOptions,
+                                    pugi::encoding_auto) &&
+        checkTopLevel(d.m_doc, at).empty()) {
+        d.m_state = LoadState::Loaded;
+        d.m_buffer = std::move(buffer);
+        return d;
+    }
+    // The parse changed the buffer: read the file again to name the position of the fault.
+    std::string text;
+    if (!readFile(path, text, &err)) {
+        d.m_doc.reset();
         d.m_state = LoadState::Malformed;
         d.m_error = err;
         return d;

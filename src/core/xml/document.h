@@ -5,6 +5,7 @@
 #include "io/atomic_file.h"
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <pugixml.hpp>
 #include <string>
@@ -41,6 +42,8 @@ public:
     std::vector<pugi::xml_node> rows() const;
 
 private:
+    // A file is parsed in place: the nodes point into this buffer, which never moves.
+    std::unique_ptr<std::string> m_buffer;
     pugi::xml_document m_doc;
     LoadState m_state = LoadState::Missing;
     std::string m_error;
