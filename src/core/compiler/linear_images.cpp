@@ -109,22 +109,12 @@ void Read_General_Parameters(const SourceDocument& parGen, GeneralParameters& gp
 
 std::vector<std::uint8_t> Parse_Default_Values(std::string_view text) {
     std::vector<std::uint8_t> values;
-    bool remains = !text.empty();
-    while (remains) {
-        std::string_view item;
-        const std::size_t comma = text.find(',');
-        if (comma != std::string_view::npos) {
-            item = trimView(text.substr(0, comma));
-            text = trimView(text.substr(comma + 1));
-            remains = !text.empty();
-        } else {
-            item = text;
-            remains = false;
-        }
+    forEachCommaItem(text, [&values](std::string_view item) {
         const std::int32_t v = toInt32Or(item, -1);
         if (v >= 0 && v <= 255)
             values.push_back(static_cast<std::uint8_t>(v));
-    }
+        return true;
+    });
     return values;
 }
 

@@ -64,26 +64,13 @@ int Check_Default_Values(std::string_view text, int dimension) {
         return 0;
     int count = 0;
     bool bad = false;
-    std::string_view rest = text;
-    bool remains = true;
-    while (remains) {
-        std::string_view piece;
-        const auto comma = rest.find(',');
-        if (comma != std::string_view::npos) {
-            piece = trimView(rest.substr(0, comma));
-            rest = trimView(rest.substr(comma + 1));
-            remains = !rest.empty();
-        } else {
-            piece = rest;
-            remains = false;
-        }
-        const std::int32_t value = toInt32Or(piece, -1);
-        if (value < 0 || value > 255) {
-            bad = true;
-            break;
-        }
-        ++count;
-    }
+    forEachCommaItem(text, [&](std::string_view item) {
+        const std::int32_t value = toInt32Or(item, -1);
+        bad = value < 0 || value > 255;
+        if (!bad)
+            ++count;
+        return !bad;
+    });
     if (count != dimension)
         return 2;
     return bad ? 1 : 0;
