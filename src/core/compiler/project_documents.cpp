@@ -110,7 +110,7 @@ std::int32_t ParameterReader::requiredInt32(std::string_view element) const {
 
 bool deviceWithEthernetPort(const SourceDocument& parGen) {
     const auto t = ParameterReader(parGen).text("Select_Device");
-    return t && upper(trimView(*t)) == "DEVICE WITH ETHERNET PORT";
+    return t && sameTextTrimmed(*t, "DEVICE WITH ETHERNET PORT");
 }
 
 } // namespace kw::compiler
