@@ -1,61 +1,14 @@
-// Helpers shared by the core tests: fixture paths, a scratch folder, small file utilities and
-// scripted fakes of the launcher and the clock.
+// Helpers shared by the core tests: the file helpers of tests/support and scripted fakes of the
+// launcher and the clock.
 #pragma once
 
 #include "services.h"
+#include "support/test_files.h"
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <set>
 #include <string>
 #include <vector>
 
 namespace kw::test {
-
-inline std::filesystem::path fixture(const std::string& relative) {
-    return std::filesystem::path(KW_FIXTURES_DIR) / relative;
-}
-
-inline std::string readBytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-inline void writeBytes(const std::filesystem::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
-}
-
-// A fresh folder under the system's temporary folder, removed with everything in it.
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kw_test_XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            std::abort();
-        m_path = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(m_path, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::filesystem::path& path() const { return m_path; }
-
-    // Every entry below the folder, as paths relative to it.
-    std::set<std::string> entries() const {
-        std::set<std::string> out;
-        for (const auto& e : std::filesystem::recursive_directory_iterator(m_path))
-            out.insert(std::filesystem::relative(e.path(), m_path).string());
-        return out;
-    }
-
-private:
-    std::filesystem::path m_path;
-};
 
 // A clock whose time moves only when the code under test sleeps.
 class FakeClock : public Clock {
