@@ -1,38 +1,22 @@
 // kw52917: help, version and the string table printed as a language file.
-#include "cli/commands.h"
+#include "cli/cli_support.h"
 
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <iterator>
 #include <sstream>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace kw::cli {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string fixture(const std::string& relative) {
-    return (fs::path(KW_FIXTURES_DIR) / relative).string();
-}
+using test::CliResult;
+using test::fixture;
+using test::readBytes;
+using test::TempDir;
 
-std::string readBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-struct Result {
-    int code;
-    std::string out, err;
-};
-
-Result runCli(const std::vector<std::string>& args) {
-    std::ostringstream out, err;
-    const int code = run(args, out, err);
-    return {code, out.str(), err.str()};
+CliResult runCli(const std::vector<std::string>& args) {
+    return test::runInProcess(args);
 }
 
 // Line i of a printed table.
@@ -48,14 +32,14 @@ std::string line(const std::string& text, int index) {
 const std::string kPilcrow = "\xC2\xB6";
 
 TEST(Strings, PrintsTheEnglishTableExactly) {
-    const Result r = runCli({"strings"});
+    const CliResult r = runCli({"strings"});
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.out, readBytes(fixture("lang/english_reference.lng")));
 }
 
 TEST(Strings, AppliesTheLanguageFileByTheReaderRules) {
-    const Result r = runCli({"strings", "--lang", fixture("lang/cli_sample.lng")});
+    const CliResult r = runCli({"strings", "--lang", fixture("lang/cli_sample.lng")});
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(line(r.out, 12), "STR12 = " + kPilcrow + "Hello" + kPilcrow);
     EXPECT_EQ(line(r.out, 5), "STR5 = " + kPilcrow + "Hi" + kPilcrow);
@@ -68,29 +52,25 @@ TEST(Strings, AppliesTheLanguageFileByTheReaderRules) {
 }
 
 TEST(Strings, OutputFedBackReproducesItself) {
-    const Result first =
+    const CliResult first =
         runCli({"strings", "--lang", fixture("lang/windows1252_pilcrow_is_b6.lng")});
     ASSERT_EQ(first.code, 0) << first.err;
-    const fs::path copy =
-        fs::temp_directory_path() / ("kw_cli_round_trip_" + std::to_string(::getpid()) + ".lng");
-    {
-        std::ofstream out(copy, std::ios::binary);
-        out << first.out;
-    }
-    const Result second = runCli({"strings", "--lang", copy.string()});
-    fs::remove(copy);
+    const TempDir dir;
+    const fs::path copy = dir.path() / "round_trip.lng";
+    test::writeBytes(copy, first.out);
+    const CliResult second = runCli({"strings", "--lang", copy.string()});
     ASSERT_EQ(second.code, 0) << second.err;
     EXPECT_EQ(second.out, first.out);
     EXPECT_EQ(line(first.out, 8), "STR8 = " + kPilcrow + "caf\xC3\xA9" + kPilcrow);
 }
 
 TEST(Strings, BadArgumentsFailWithAMessage) {
-    const Result missing = runCli({"strings", "--lang", fixture("lang/no_such_file.lng")});
+    const CliResult missing = runCli({"strings", "--lang", fixture("lang/no_such_file.lng")});
     EXPECT_EQ(missing.code, 1);
     EXPECT_NE(missing.err.find("no_such_file.lng"), std::string::npos) << missing.err;
     EXPECT_EQ(missing.out, "");
 
-    const Result folder = runCli({"strings", "--lang", fixture("lang")});
+    const CliResult folder = runCli({"strings", "--lang", fixture("lang")});
     EXPECT_EQ(folder.code, 1);
     EXPECT_EQ(folder.out, "");
 
@@ -99,7 +79,7 @@ TEST(Strings, BadArgumentsFailWithAMessage) {
 }
 
 TEST(Help, ListsEveryCommandWithAnExample) {
-    const Result r = runCli({"--help"});
+    const CliResult r = runCli({"--help"});
     EXPECT_EQ(r.code, 0);
     for (const char* example :
          {"kw52917 strings --lang", "kw52917 compile", "kw52917 --help", "kw52917 --version"})
@@ -107,34 +87,22 @@ TEST(Help, ListsEveryCommandWithAnExample) {
 }
 
 TEST(Help, NoOrUnknownCommandShowsUsageAndFails) {
-    const Result none = runCli({});
+    const CliResult none = runCli({});
     EXPECT_EQ(none.code, 2);
     EXPECT_NE(none.err.find("Usage: kw52917"), std::string::npos);
-    const Result unknown = runCli({"compile-everything"});
+    const CliResult unknown = runCli({"compile-everything"});
     EXPECT_EQ(unknown.code, 2);
     EXPECT_NE(unknown.err.find("compile-everything"), std::string::npos);
 }
 
 TEST(Executable, VersionAndStringsThroughTheRealProgram) {
-    auto capture = [](const std::string& command, int& status) {
-        std::string out;
-        FILE* p = ::popen(command.c_str(), "r");
-        if (!p) {
-            status = -1;
-            return out;
-        }
-        char buf[4096];
-        for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;)
-            out.append(buf, n);
-        status = ::pclose(p);
-        return out;
-    };
-    int status = 0;
-    EXPECT_EQ(capture(std::string("'") + KW_CLI_PATH + "' --version", status), "kw52917 2.002\n");
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    EXPECT_EQ(capture(std::string("'") + KW_CLI_PATH + "' strings", status),
-              readBytes(fixture("lang/english_reference.lng")));
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const TempDir logs;
+    const CliResult version = test::runProgram({"--version"}, logs.path());
+    EXPECT_EQ(version.out, "kw52917 2.002\n");
+    EXPECT_EQ(version.code, 0);
+    const CliResult strings = test::runProgram({"strings"}, logs.path());
+    EXPECT_EQ(strings.out, readBytes(fixture("lang/english_reference.lng")));
+    EXPECT_EQ(strings.code, 0);
 }
 
 } // namespace

@@ -1,79 +1,45 @@
 // kw52917 compile: the nine files of a project, reproducible with --time, nothing on an error.
+#include "cli/cli_support.h"
 #include "cli/clocks.h"
-#include "cli/commands.h"
-#include "io/atomic_file.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <filesystem>
 #include <map>
-#include <random>
-#include <sstream>
-#include <sys/wait.h>
 
 namespace kw::cli {
 namespace {
 
 namespace fs = std::filesystem;
 
+using test::CliResult;
+using test::runInProcess;
+
 // A copy of a fixture project in a temporary folder, removed afterwards.
 class ProjectCopy {
 public:
-    explicit ProjectCopy(const std::string& fixture) {
-        static std::atomic<unsigned> counter{0};
-        std::random_device rd;
-        m_root = fs::temp_directory_path() /
-                 ("kw_cli_compile_" + std::to_string(rd()) + "_" + std::to_string(counter++));
-        m_dir = m_root / "Plant 1";
-        fs::create_directories(m_root);
-        fs::copy(fs::path(KW_FIXTURES_DIR) / "compile" / fixture, m_dir,
-                 fs::copy_options::recursive);
-    }
-    ~ProjectCopy() {
-        std::error_code ec;
-        fs::remove_all(m_root, ec);
+    explicit ProjectCopy(const std::string& fixture) : m_dir(m_root.path() / "Plant 1") {
+        fs::copy(test::fixture("compile/" + fixture), m_dir, fs::copy_options::recursive);
     }
     const fs::path& dir() const { return m_dir; }
-    const fs::path& root() const { return m_root; }
+    const fs::path& root() const { return m_root.path(); }
     std::map<std::string, std::string> binFiles() const {
         std::map<std::string, std::string> files;
         if (!fs::is_directory(m_dir / "bin"))
             return files;
-        for (const auto& e : fs::directory_iterator(m_dir / "bin")) {
-            std::string data;
-            readFile(e.path(), data);
-            files[e.path().filename().string()] = data;
-        }
+        for (const auto& e : fs::directory_iterator(m_dir / "bin"))
+            files[e.path().filename().string()] = test::readBytes(e.path());
         return files;
     }
 
 private:
-    fs::path m_root, m_dir;
+    test::TempDir m_root;
+    fs::path m_dir;
 };
-
-struct RunResult {
-    int code;
-    std::string out, err;
-};
-
-RunResult runInProcess(const std::vector<std::string>& args) {
-    std::ostringstream out, err;
-    const int code = run(args, out, err);
-    return {code, out.str(), err.str()};
-}
 
 // Runs the real program, with its output in files beside the project.
-RunResult runProgram(const ProjectCopy& p, const std::string& args) {
-    const fs::path out = p.root() / "stdout.txt", err = p.root() / "stderr.txt";
-    const std::string command = std::string("'") + KW_CLI_PATH + "' " + args + " >'" +
-                                out.string() + "' 2>'" + err.string() + "'";
-    const int status = std::system(command.c_str());
-    RunResult r{WIFEXITED(status) ? WEXITSTATUS(status) : -1, {}, {}};
-    readFile(out, r.out);
-    readFile(err, r.err);
-    return r;
+CliResult runProgram(const ProjectCopy& p, const std::vector<std::string>& args) {
+    return test::runProgram(args, p.root());
 }
 
 const std::map<std::string, std::size_t> kSizes{
@@ -84,7 +50,8 @@ const std::map<std::string, std::size_t> kSizes{
 
 TEST(CompileCommand, WritesAndListsTheNineFiles) {
     ProjectCopy p("plant1");
-    const RunResult r = runProgram(p, "compile '" + p.dir().string() + "' --time 2024-03-01T14:05:09");
+    const CliResult r =
+        runProgram(p, {"compile", p.dir().string(), "--time", "2024-03-01T14:05:09"});
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.err, "");
 
@@ -130,7 +97,7 @@ TEST(CompileCommand, FixedTimeMakesRunsByteIdentical) {
 
 TEST(CompileCommand, ErrorIsReportedAndNothingIsWritten) {
     ProjectCopy p("frame_without_cobid");
-    const RunResult r = runProgram(p, "compile '" + p.dir().string() + "'");
+    const CliResult r = runProgram(p, {"compile", p.dir().string()});
     EXPECT_NE(r.code, 0);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "kw52917 compile: RCobDef.xml row 2: attribute \"CobID\" is missing\n");
@@ -146,7 +113,7 @@ struct UsageCase {
 class CompileUsage : public ::testing::TestWithParam<UsageCase> {};
 
 TEST_P(CompileUsage, IsRejectedWithoutWriting) {
-    const RunResult r = runInProcess(GetParam().args);
+    const CliResult r = runInProcess(GetParam().args);
     EXPECT_EQ(r.code, 2);
     EXPECT_EQ(r.out, "");
     EXPECT_NE(r.err.find(GetParam().errPart), std::string::npos) << r.err;
@@ -169,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CompileCommand, MissingProjectFolderFails) {
-    const RunResult r = runInProcess({"compile", "/nonexistent/kw52917/project"});
+    const CliResult r = runInProcess({"compile", "/nonexistent/kw52917/project"});
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(
         r.err,
@@ -178,7 +145,7 @@ TEST(CompileCommand, MissingProjectFolderFails) {
 }
 
 TEST(CompileCommand, HelpListsItWithAnExample) {
-    const RunResult r = runInProcess({"--help"});
+    const CliResult r = runInProcess({"--help"});
     EXPECT_EQ(r.code, 0);
     EXPECT_NE(r.out.find("compile PROJECT_DIR [--time YYYY-MM-DDTHH:MM:SS]"), std::string::npos);
     EXPECT_NE(r.out.find("Example: kw52917 compile "), std::string::npos);

@@ -1,22 +1,15 @@
 // "kw52917 compile" end to end: projects as the screens write them are compiled by the command
 // and every image file is decoded by the independent layout reader and compared field by field.
+#include "cli/cli_support.h"
 #include "support/layout_reader.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <map>
-#include <random>
-#include <spawn.h>
-#include <sstream>
-#include <sys/wait.h>
-
-extern char** environ;
 
 namespace kw::test::layout {
 namespace {
@@ -27,72 +20,6 @@ constexpr const char* kTime = "2024-03-01T14:05:09";
 constexpr std::uint16_t kDate = 2456;  // 1 March 2024
 constexpr std::uint16_t kClock = 8366; // 14:05:09
 
-struct CliResult {
-    int code = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void writeText(const fs::path& path, const std::string& text) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-// A folder under the system's temporary folder, removed at the end of the test.
-class TempDir {
-public:
-    TempDir() {
-        std::random_device rd;
-        m_path = fs::temp_directory_path() /
-                 ("kw_compile_" + std::to_string(rd()) + "_" + std::to_string(rd()));
-        fs::create_directories(m_path);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(m_path, ec);
-    }
-    const fs::path& path() const { return m_path; }
-
-private:
-    fs::path m_path;
-};
-
-// Runs the command-line tool as its own process, with stdout and stderr captured in files.
-CliResult runCli(const std::vector<std::string>& args, const fs::path& logDir) {
-    const fs::path outFile = logDir / "stdout.txt";
-    const fs::path errFile = logDir / "stderr.txt";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    std::vector<std::string> all = {KW_CLI_PATH};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& a : all)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    CliResult result;
-    pid_t pid = 0;
-    if (posix_spawn(&pid, KW_CLI_PATH, &actions, nullptr, argv.data(), environ) == 0) {
-        int status = 0;
-        if (waitpid(pid, &status, 0) == pid && WIFEXITED(status))
-            result.code = WEXITSTATUS(status);
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    result.out = slurp(outFile);
-    result.err = slurp(errFile);
-    return result;
-}
-
 // Every file of a folder with its bytes, for "nothing was written" checks.
 std::map<std::string, std::string> snapshot(const fs::path& dir) {
     std::map<std::string, std::string> files;
@@ -100,7 +27,7 @@ std::map<std::string, std::string> snapshot(const fs::path& dir) {
         return files;
     for (const auto& entry : fs::recursive_directory_iterator(dir))
         if (entry.is_regular_file())
-            files[fs::relative(entry.path(), dir).generic_string()] = slurp(entry.path());
+            files[fs::relative(entry.path(), dir).generic_string()] = readBytes(entry.path());
     return files;
 }
 
@@ -344,7 +271,7 @@ void verifyImages(const fs::path& bin, const Expected& e) {
             << "a byte outside the decoded fields differs from its fill value";
     }
 
-    const BankSourceDecode source = decodeBankSource(slurp(bin / "bankg.c"));
+    const BankSourceDecode source = decodeBankSource(readBytes(bin / "bankg.c"));
     EXPECT_TRUE(source.problems.empty()) << joined(source.problems);
     EXPECT_EQ(source.lines, 2052u);
     EXPECT_EQ(firstDifference("bankg.c bank 1", banks[0], source.banks[0]), "");
@@ -584,7 +511,7 @@ struct Capacity {
     static std::size_t txDim(std::size_t i) { return 1 + i % 8; }
 
     static void write(const fs::path& dir) {
-        writeText(dir / "ParGen.xml", parGenText({{"Select_Device", kWith}}));
+        writeBytes(dir / "ParGen.xml", parGenText({{"Select_Device", kWith}}));
         std::vector<Attrs> rx;
         std::vector<Attrs> tx;
         for (std::size_t i = 0; i < kFrames; ++i) {
@@ -613,12 +540,12 @@ struct Capacity {
                           {"DefaultValues", txDefaults},
                           {"Mnemonic", ""}});
         }
-        writeText(dir / "RCobDef.xml", tableText("COBID", rx, true));
-        writeText(dir / "TCobDef.xml", tableText("COBID", tx, false));
-        writeText(dir / "RInfoCob.xml",
-                  tableText("RInfoCob", mapRows(kRxMaps, kFrames, false), true));
-        writeText(dir / "TInfoCob.xml",
-                  tableText("TInfoCob", mapRows(kTxMaps, kFrames, true, 10000), true));
+        writeBytes(dir / "RCobDef.xml", tableText("COBID", rx, true));
+        writeBytes(dir / "TCobDef.xml", tableText("COBID", tx, false));
+        writeBytes(dir / "RInfoCob.xml",
+                   tableText("RInfoCob", mapRows(kRxMaps, kFrames, false), true));
+        writeBytes(dir / "TInfoCob.xml",
+                   tableText("TInfoCob", mapRows(kTxMaps, kFrames, true, 10000), true));
     }
 
     static Expected expected() {
@@ -703,7 +630,7 @@ TEST_P(CompileProject, ImagesDecodeToTheExpectedTables) {
     GetParam().make(project);
     const auto documents = snapshot(project);
 
-    const CliResult r = runCli({"compile", project.string(), "--time", kTime}, temp.path());
+    const CliResult r = runProgram({"compile", project.string(), "--time", kTime}, temp.path());
     ASSERT_EQ(r.code, 0) << r.err;
     for (const std::string& name : imageFileNames())
         EXPECT_NE(r.out.find(name), std::string::npos) << "the written files are listed: " << name;
@@ -731,7 +658,7 @@ TEST(CompileCommand, ChecksumsOfAProjectWithoutDocuments) {
     TempDir temp;
     const fs::path project = temp.path() / "project";
     fs::create_directories(project);
-    const CliResult r = runCli({"compile", project.string(), "--time", kTime}, temp.path());
+    const CliResult r = runProgram({"compile", project.string(), "--time", kTime}, temp.path());
     ASSERT_EQ(r.code, 0) << r.err;
     const auto k60 = readImageFile(project / "bin" / "bank_K60.bin");
     const auto esp = readImageFile(project / "bin" / "bank_ESP32_1.bin");
@@ -754,10 +681,11 @@ TEST(CompileCommand, TwoRunsGiveTheSameBytes) {
     const fs::path project = temp.path() / "project";
     fs::create_directories(project);
     fixture("ethernet_2_0b")(project);
-    const CliResult first = runCli({"compile", project.string(), "--time", kTime}, temp.path());
+    const CliResult first = runProgram({"compile", project.string(), "--time", kTime}, temp.path());
     ASSERT_EQ(first.code, 0) << first.err;
     const auto before = snapshot(project / "bin");
-    const CliResult second = runCli({"compile", project.string(), "--time", kTime}, temp.path());
+    const CliResult second =
+        runProgram({"compile", project.string(), "--time", kTime}, temp.path());
     ASSERT_EQ(second.code, 0) << second.err;
     EXPECT_EQ(snapshot(project / "bin"), before);
     EXPECT_EQ(before.size(), 9u);
@@ -768,20 +696,20 @@ TEST(CompileCommand, TwoRunsGiveTheSameBytes) {
 TEST(CompileCommand, BankLayout29AtItsLimits) {
     TempDir temp;
     const fs::path project = temp.path() / "project";
-    writeText(project / "ParGen.xml", parGenText({{"CANType", "1"}}));
+    writeBytes(project / "ParGen.xml", parGenText({{"CANType", "1"}}));
     const std::string b = "2.0B (29 bits)";
     std::vector<Attrs> rx = receiveRowsA(kBankReceiveFramesB, b);
     for (std::size_t i = 0; i < rx.size(); ++i)
         rx[i][0].second = hexText(static_cast<std::uint32_t>(0x10000000 + i));
-    writeText(project / "RCobDef.xml", tableText("COBID", rx, true));
-    writeText(project / "TCobDef.xml",
-              tableText("COBID", transmitRowsA(kBankTransmitFramesB, b), true));
-    writeText(project / "RInfoCob.xml",
-              tableText("RInfoCob", mapRows(kBankReceiveMapRows, 1, false), true));
-    writeText(project / "TInfoCob.xml",
-              tableText("TInfoCob", mapRows(kBankTransmitMapRows, 1, true), true));
+    writeBytes(project / "RCobDef.xml", tableText("COBID", rx, true));
+    writeBytes(project / "TCobDef.xml",
+               tableText("COBID", transmitRowsA(kBankTransmitFramesB, b), true));
+    writeBytes(project / "RInfoCob.xml",
+               tableText("RInfoCob", mapRows(kBankReceiveMapRows, 1, false), true));
+    writeBytes(project / "TInfoCob.xml",
+               tableText("TInfoCob", mapRows(kBankTransmitMapRows, 1, true), true));
 
-    const CliResult r = runCli({"compile", project.string(), "--time", kTime}, temp.path());
+    const CliResult r = runProgram({"compile", project.string(), "--time", kTime}, temp.path());
     ASSERT_EQ(r.code, 0) << r.err;
 
     Expected e;
@@ -835,14 +763,14 @@ TEST_P(CompileFails, WritesNothing) {
     TempDir temp;
     const fs::path project = temp.path() / "project";
     fs::create_directories(project / "bin");
-    writeText(project / "bin" / "bank1.bin", "images of the previous run");
-    writeText(project / "bin" / "bankg.c", "previous C text");
+    writeBytes(project / "bin" / "bank1.bin", "images of the previous run");
+    writeBytes(project / "bin" / "bankg.c", "previous C text");
     GetParam().make(project);
     const auto before = snapshot(project);
 
     std::vector<std::string> args = {"compile", project.string()};
     args.insert(args.end(), GetParam().extraArgs.begin(), GetParam().extraArgs.end());
-    const CliResult r = runCli(args, temp.path());
+    const CliResult r = runProgram(args, temp.path());
     EXPECT_NE(r.code, 0);
     EXPECT_FALSE(r.err.empty());
     for (const std::string& text : GetParam().mentions)
@@ -855,15 +783,15 @@ std::function<void(const fs::path&)> projectWith(const std::map<std::string, std
                                                  std::vector<Attrs> rxMap,
                                                  std::vector<Attrs> txMap) {
     return [=](const fs::path& dir) {
-        writeText(dir / "ParGen.xml", parGenText(parGen));
+        writeBytes(dir / "ParGen.xml", parGenText(parGen));
         if (!rx.empty())
-            writeText(dir / "RCobDef.xml", tableText("COBID", rx, true));
+            writeBytes(dir / "RCobDef.xml", tableText("COBID", rx, true));
         if (!tx.empty())
-            writeText(dir / "TCobDef.xml", tableText("COBID", tx, true));
+            writeBytes(dir / "TCobDef.xml", tableText("COBID", tx, true));
         if (!rxMap.empty())
-            writeText(dir / "RInfoCob.xml", tableText("RInfoCob", rxMap, true));
+            writeBytes(dir / "RInfoCob.xml", tableText("RInfoCob", rxMap, true));
         if (!txMap.empty())
-            writeText(dir / "TInfoCob.xml", tableText("TInfoCob", txMap, true));
+            writeBytes(dir / "TInfoCob.xml", tableText("TInfoCob", txMap, true));
     };
 }
 
@@ -918,16 +846,16 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FailingCase{"receive_row_without_CobID",
                     [](const fs::path& dir) {
-                        writeText(dir / "RCobDef.xml",
-                                  tableText("COBID",
-                                            {{{"CobID", "1"}, {"Dimensin", "8"}},
-                                             {{"Dimensin", "8"}, {"Mnemonic", ""}}},
-                                            true));
+                        writeBytes(dir / "RCobDef.xml",
+                                   tableText("COBID",
+                                             {{{"CobID", "1"}, {"Dimensin", "8"}},
+                                              {{"Dimensin", "8"}, {"Mnemonic", ""}}},
+                                             true));
                     },
                     {"RCobDef.xml", "row 2", "CobID"}},
         FailingCase{"transmit_row_with_letters_for_Dimensin",
                     [](const fs::path& dir) {
-                        writeText(
+                        writeBytes(
                             dir / "TCobDef.xml",
                             tableText("COBID", {{{"CobID", "1"}, {"Dimensin", "eight"}}}, false));
                     },
@@ -935,24 +863,24 @@ INSTANTIATE_TEST_SUITE_P(
         FailingCase{
             "map_row_without_Index",
             [](const fs::path& dir) {
-                writeText(dir / "RCobDef.xml", tableText("COBID", receiveRowsA(1, kA), true));
-                writeText(dir / "RInfoCob.xml",
-                          tableText("RInfoCob", {{{"NrPdo", "1"}, {"PosComp", "33"}}}, true));
+                writeBytes(dir / "RCobDef.xml", tableText("COBID", receiveRowsA(1, kA), true));
+                writeBytes(dir / "RInfoCob.xml",
+                           tableText("RInfoCob", {{{"NrPdo", "1"}, {"PosComp", "33"}}}, true));
             },
             {"RInfoCob.xml", "row 1", "Index"}},
         FailingCase{"pargen_with_letters_for_CANType",
                     [](const fs::path& dir) {
-                        writeText(dir / "ParGen.xml", parGenText({{"CANType", "A"}}));
+                        writeBytes(dir / "ParGen.xml", parGenText({{"CANType", "A"}}));
                     },
                     {"ParGen.xml", "CANType"}},
         FailingCase{"document_not_well_formed",
                     [](const fs::path& dir) {
-                        writeText(dir / "ParGen.xml", parGenText({}));
-                        writeText(dir / "TInfoCob.xml", "<TInfoCob><row Index=\"1\"</TInfoCob>");
+                        writeBytes(dir / "ParGen.xml", parGenText({}));
+                        writeBytes(dir / "TInfoCob.xml", "<TInfoCob><row Index=\"1\"</TInfoCob>");
                     },
                     {"TInfoCob.xml"}},
         FailingCase{"time_not_a_date",
-                    [](const fs::path& dir) { writeText(dir / "ParGen.xml", parGenText({})); },
+                    [](const fs::path& dir) { writeBytes(dir / "ParGen.xml", parGenText({})); },
                     {},
                     {"--time", "yesterday"}}),
     [](const ::testing::TestParamInfo<FailingCase>& info) { return info.param.name; });
