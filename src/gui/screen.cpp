@@ -4,11 +4,19 @@
 #include "qt_text.h"
 #include "widgets/title_panel.h"
 
+#include <QShowEvent>
+
 namespace kw::gui {
 
 Screen::Screen(AppContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx) {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+}
+
+void Screen::showEvent(QShowEvent* event) {
+    if (!event->spontaneous())
+        FormShow();
+    QDialog::showEvent(event);
 }
 
 QString Screen::str(int index) const {

@@ -17,8 +17,12 @@ public:
 
     // Captions and hints from the string table; runs at creation and after a language change.
     virtual void Set_Lang() {}
+    // Loads what the screen shows; runs each time the screen is shown, not when the system
+    // merely restores the window.
+    virtual void FormShow() {}
 
 protected:
+    void showEvent(QShowEvent* event) override;
     // String-table entry `index` as a QString.
     QString str(int index) const;
     // The client area's fixed size.

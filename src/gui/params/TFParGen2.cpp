@@ -3,11 +3,11 @@
 
 #include "qt_text.h"
 #include "widgets/collapsible_panel_group.h"
+#include "widgets/screen_layout.h"
 #include "widgets/title_panel.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -79,10 +79,6 @@ QCheckBox* newCheck(QWidget* parent, Element e, int x, int y, int w) {
     return c;
 }
 
-void buddy(QLabel* label, QWidget* control) {
-    label->setBuddy(control);
-}
-
 } // namespace
 
 TFParGen2::TFParGen2(AppContext& context, QWidget* parent) : Screen(context, parent) {
@@ -112,10 +108,10 @@ TFParGen2::TFParGen2(AppContext& context, QWidget* parent) : Screen(context, par
     E_CAN_TimeOut = newField(p, Element::TimeOut_Data, kFieldX, row(2), kFieldW);
     L_CAN_Mod_Reg_Timeout = newLabel(p, "L_CAN_Mod_Reg_Timeout", 3);
     E_CAN_Mod_Reg_Timeout = newField(p, Element::TO_ModReg, kFieldX, row(3), kFieldW);
-    buddy(L_CAN_Baudrate, CB_CAN_Baudrate);
-    buddy(L_CAN_Type, CB_CAN_Type);
-    buddy(L_CAN_TimeOut, E_CAN_TimeOut);
-    buddy(L_CAN_Mod_Reg_Timeout, E_CAN_Mod_Reg_Timeout);
+    L_CAN_Baudrate->setBuddy(CB_CAN_Baudrate);
+    L_CAN_Type->setBuddy(CB_CAN_Type);
+    L_CAN_TimeOut->setBuddy(E_CAN_TimeOut);
+    L_CAN_Mod_Reg_Timeout->setBuddy(E_CAN_Mod_Reg_Timeout);
 
     // 3. Modbus slave serial port. The ID Device row is laid out below the stop bits and moved up
     // into their row when the layout hides them.
@@ -136,11 +132,11 @@ TFParGen2::TFParGen2(AppContext& context, QWidget* parent) : Screen(context, par
         newCheck(p, Element::Cancel_Data, kLabelX, row(6), kLabelW + kFieldW);
     CB_ModbusSlave_NoCancelIfReadInputReg =
         newCheck(p, Element::Can_Data_Inp_Reg, kLabelX, row(7), kLabelW + kFieldW);
-    buddy(L_ModbusSlave_Serial, CB_ModbusSlave_Serial);
-    buddy(L_ModbusSlave_Baudrate, CB_ModbusSlave_Baudrate);
-    buddy(L_ModbusSlave_Parity, CB_ModbusSlave_Parity);
-    buddy(L_ModbusSlave_StopBits, CB_ModbusSlave_StopBits);
-    buddy(L_ModbusSlave_IDDevice, E_ModbusSlave_IDDevice);
+    L_ModbusSlave_Serial->setBuddy(CB_ModbusSlave_Serial);
+    L_ModbusSlave_Baudrate->setBuddy(CB_ModbusSlave_Baudrate);
+    L_ModbusSlave_Parity->setBuddy(CB_ModbusSlave_Parity);
+    L_ModbusSlave_StopBits->setBuddy(CB_ModbusSlave_StopBits);
+    L_ModbusSlave_IDDevice->setBuddy(E_ModbusSlave_IDDevice);
 
     // 4. Ethernet: three rows of four address bytes separated by "." labels.
     p = CP_Ethernet->content();
@@ -162,38 +158,23 @@ TFParGen2::TFParGen2(AppContext& context, QWidget* parent) : Screen(context, par
             }
         }
     }
-    buddy(L_Ethernet_IP, m_address[0]);
-    buddy(L_Ethernet_SM, m_address[4]);
+    L_Ethernet_IP->setBuddy(m_address[0]);
+    L_Ethernet_SM->setBuddy(m_address[4]);
 
     for (const params::ElementInfo& i : params::elements())
         m_controls[std::size_t(i.element)] = findChild<QWidget*>(QLatin1String(i.control));
 
-    Btn_OK = new QPushButton(this);
-    Btn_OK->setObjectName("Btn_OK");
-    Btn_Cancel = new QPushButton(this);
-    Btn_Cancel->setObjectName("Btn_Cancel");
     // Enter in a field must not confirm the screen by accident.
-    Btn_OK->setAutoDefault(false);
-    Btn_Cancel->setAutoDefault(false);
+    Btn_OK = newButton(this, "Btn_OK");
+    Btn_Cancel = newButton(this, "Btn_Cancel");
     connect(Btn_OK, &QPushButton::clicked, this, &TFParGen2::Btn_OKClick);
     connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->setContentsMargins(8, 4, 8, 8);
-    buttons->addStretch(1);
-    buttons->addWidget(Btn_OK);
-    buttons->addWidget(Btn_Cancel);
 
     auto* cpgBox = new QVBoxLayout;
     cpgBox->setContentsMargins(8, 8, 8, 4);
     cpgBox->addWidget(m_cpg);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(m_title);
-    layout->addLayout(cpgBox, 1);
-    layout->addLayout(buttons);
+    titledLayout(this, m_title, cpgBox,
+                 rightAlignedButtons({Btn_OK, Btn_Cancel}, QMargins(8, 4, 8, 8)));
 
     connect(CB_Select_Device_Device, &QComboBox::currentIndexChanged, this,
             &TFParGen2::Move_GroupBoxs);
@@ -285,13 +266,6 @@ void TFParGen2::Set_Lang() {
     Btn_OK->setToolTip(s(604));
     Btn_Cancel->setText(s(603));
     Btn_Cancel->setToolTip(s(605));
-}
-
-void TFParGen2::showEvent(QShowEvent* event) {
-    // A window restored by the system is not a new showing.
-    if (!event->spontaneous())
-        FormShow();
-    QDialog::showEvent(event);
 }
 
 void TFParGen2::FormShow() {

@@ -27,7 +27,7 @@ public:
     // Captions and hints from the string table; runs again after a language change.
     void Set_Lang() override;
     // Loads "ParGen.xml" (or the defaults) into the controls; runs each time the screen shows.
-    void FormShow();
+    void FormShow() override;
     // The layout of the current device kind.
     void Move_GroupBoxs();
     void RePosition_Objects_52917();
@@ -41,7 +41,6 @@ public:
     CollapsiblePanelGroup* CPG() const { return m_cpg; }
 
 protected:
-    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -2,8 +2,12 @@
 #pragma once
 
 #include "project/app_state.h"
+#include "services.h"
 
 #include <string>
+
+class QLabel;
+class QWidget;
 
 namespace kw::gui {
 
@@ -14,5 +18,8 @@ inline std::string makerHomePage() {
 inline std::string makerDownloadPage() {
     return std::string("http://") + kMakerDomain + "/Home/download/download.asp#GX52917";
 }
+
+// A label named `name` showing the maker's web address; a click opens the home page.
+QLabel* newHomePageLink(QWidget* parent, const char* name, Launcher& launcher);
 
 } // namespace kw::gui

@@ -4,6 +4,7 @@
 #include "qt_text.h"
 #include "shell/maker_links.h"
 #include "widgets/image_button.h"
+#include "widgets/screen_layout.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -12,16 +13,6 @@
 #include <QVBoxLayout>
 
 namespace kw::gui {
-
-namespace {
-
-QLabel* label(QWidget* parent, const char* name, const QString& text = {}) {
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(name);
-    return l;
-}
-
-} // namespace
 
 TFAbout::TFAbout(AppContext& ctx, QWidget* parent) : Screen(ctx, parent) {
     setObjectName("TFAbout");
@@ -33,28 +24,23 @@ TFAbout::TFAbout(AppContext& ctx, QWidget* parent) : Screen(ctx, parent) {
     Image1->setIconSize(QSize(56, 56));
     Image1->setHint(qs(std::string(kMakerDomain)));
 
-    Label2 = label(this, "Label2");
-    QFont bold = Label2->font();
-    bold.setBold(true);
-    Label2->setFont(bold);
-    Label9 = label(this, "Label9");
-    Label10 = label(this, "Label10");
-    Label12 = label(this, "Label12");
-    Label4 = label(this, "Label4");
-    Label4->setText(QString("<a href=\"home\">%1</a>").arg(kMakerDomain));
-    Label4->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
-    Label4->setCursor(Qt::PointingHandCursor);
+    Label2 = newLabel(this, "Label2");
+    setBold(Label2);
+    Label9 = newLabel(this, "Label9");
+    Label10 = newLabel(this, "Label10");
+    Label12 = newLabel(this, "Label12");
+    Label4 = newHomePageLink(this, "Label4", m_ctx.launcher);
 
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(6);
     grid->setVerticalSpacing(1);
-    grid->addWidget(label(this, "Label1", "Software Wendrix "), 0, 0, 1, 2);
+    grid->addWidget(newLabel(this, "Label1", "Software Wendrix "), 0, 0, 1, 2);
     grid->addWidget(Label2, 1, 0, 1, 2); // the subtitle is wider than the value column
-    grid->addWidget(label(this, "Label8", "Software Code : "), 2, 0);
+    grid->addWidget(newLabel(this, "Label8", "Software Code : "), 2, 0);
     grid->addWidget(Label9, 2, 1);
-    grid->addWidget(label(this, "Label7", "Version :"), 3, 0);
+    grid->addWidget(newLabel(this, "Label7", "Version :"), 3, 0);
     grid->addWidget(Label10, 3, 1);
-    grid->addWidget(label(this, "Label11", "Document Code :"), 4, 0);
+    grid->addWidget(newLabel(this, "Label11", "Document Code :"), 4, 0);
     grid->addWidget(Label12, 4, 1);
     grid->setColumnStretch(1, 1);
 
@@ -78,12 +64,10 @@ TFAbout::TFAbout(AppContext& ctx, QWidget* parent) : Screen(ctx, parent) {
     layout->addLayout(right, 1);
 
     connect(Image1, &QToolButton::clicked, this, &TFAbout::openHomePage);
-    connect(Label4, &QLabel::linkActivated, this, &TFAbout::openHomePage);
     connect(Btn_OK, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-void TFAbout::showEvent(QShowEvent* event) {
-    Screen::showEvent(event);
+void TFAbout::FormShow() {
     Label2->setText(kSwDesc);
     Label9->setText("KW52917");
     Label10->setText(kSwVersion);

@@ -15,8 +15,8 @@ class TFAbout : public Screen {
 public:
     TFAbout(AppContext& ctx, QWidget* parent);
 
-protected:
-    void showEvent(QShowEvent* event) override;
+    // Fills the code, version and document labels.
+    void FormShow() override;
 
 private:
     void openHomePage();

@@ -3,13 +3,12 @@
 
 #include "project/project_store.h"
 #include "qt_text.h"
+#include "widgets/screen_layout.h"
 #include "widgets/title_panel.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QShowEvent>
 #include <QVBoxLayout>
 
 namespace kw::gui {
@@ -19,23 +18,14 @@ TFNew_Project::TFNew_Project(AppContext& ctx, QWidget* parent) : Screen(ctx, par
     setClientSize(331, 162);
 
     m_title = makeTitlePanel();
-    Label1 = new QLabel(this);
-    Label1->setObjectName("Label1");
+    Label1 = newLabel(this, "Label1");
     E_New_Proj = new QLineEdit(this);
     E_New_Proj->setObjectName("E_New_Proj");
     Label1->setBuddy(E_New_Proj);
 
-    Btn_OK = new QPushButton(this);
-    Btn_OK->setObjectName("Btn_OK");
+    Btn_OK = newButton(this, "Btn_OK");
     Btn_OK->setDefault(true); // Enter in the name field acts as OK
-    Btn_Cancel = new QPushButton(this);
-    Btn_Cancel->setObjectName("Btn_Cancel");
-    Btn_Cancel->setAutoDefault(false);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(Btn_OK);
-    buttons->addWidget(Btn_Cancel);
+    Btn_Cancel = newButton(this, "Btn_Cancel");
 
     auto* body = new QVBoxLayout;
     body->setContentsMargins(12, 8, 12, 10);
@@ -43,13 +33,8 @@ TFNew_Project::TFNew_Project(AppContext& ctx, QWidget* parent) : Screen(ctx, par
     body->addWidget(Label1);
     body->addWidget(E_New_Proj);
     body->addStretch(1);
-    body->addLayout(buttons);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(m_title);
-    layout->addLayout(body, 1);
+    body->addLayout(rightAlignedButtons({Btn_OK, Btn_Cancel}));
+    titledLayout(this, m_title, body);
 
     connect(Btn_OK, &QPushButton::clicked, this, &TFNew_Project::Btn_OKClick);
     connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -67,10 +52,7 @@ void TFNew_Project::Set_Lang() {
     Btn_Cancel->setToolTip(str(265));
 }
 
-void TFNew_Project::showEvent(QShowEvent* event) {
-    Screen::showEvent(event);
-    if (event->spontaneous())
-        return;
+void TFNew_Project::FormShow() {
     E_New_Proj->clear();
     E_New_Proj->setFocus();
 }

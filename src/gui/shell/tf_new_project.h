@@ -18,9 +18,8 @@ public:
     // Creates the project named by E_New_Proj; closes with OK on success, else shows the
     // message and stays open with the typed name.
     void Btn_OKClick();
-
-protected:
-    void showEvent(QShowEvent* event) override;
+    // Empties and focuses the name field.
+    void FormShow() override;
 
 private:
     TitlePanel* m_title;

@@ -3,13 +3,12 @@
 
 #include "project/project_store.h"
 #include "qt_text.h"
+#include "widgets/screen_layout.h"
 #include "widgets/title_panel.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-#include <QShowEvent>
 #include <QVBoxLayout>
 
 namespace kw::gui {
@@ -19,23 +18,14 @@ TFOpenConf::TFOpenConf(AppContext& ctx, QWidget* parent) : Screen(ctx, parent) {
     setClientSize(377, 351);
 
     m_title = makeTitlePanel();
-    Label1 = new QLabel(this);
-    Label1->setObjectName("Label1");
+    Label1 = newLabel(this, "Label1");
     ListBox1 = new QListWidget(this);
     ListBox1->setObjectName("ListBox1");
     Label1->setBuddy(ListBox1);
 
-    Btn_OK = new QPushButton(this);
-    Btn_OK->setObjectName("Btn_OK");
+    Btn_OK = newButton(this, "Btn_OK");
     Btn_OK->setDefault(true);
-    Btn_Cancel = new QPushButton(this);
-    Btn_Cancel->setObjectName("Btn_Cancel");
-    Btn_Cancel->setAutoDefault(false);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(Btn_OK);
-    buttons->addWidget(Btn_Cancel);
+    Btn_Cancel = newButton(this, "Btn_Cancel");
 
     auto* body = new QVBoxLayout;
     body->setContentsMargins(12, 8, 12, 10);
@@ -43,13 +33,8 @@ TFOpenConf::TFOpenConf(AppContext& ctx, QWidget* parent) : Screen(ctx, parent) {
     body->addWidget(Label1);
     body->addWidget(ListBox1, 1);
     body->addSpacing(4);
-    body->addLayout(buttons);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(m_title);
-    layout->addLayout(body, 1);
+    body->addLayout(rightAlignedButtons({Btn_OK, Btn_Cancel}));
+    titledLayout(this, m_title, body);
 
     connect(ListBox1, &QListWidget::currentRowChanged, this, &TFOpenConf::ListBox1Click);
     connect(Btn_OK, &QPushButton::clicked, this, &QDialog::accept);
@@ -66,12 +51,6 @@ void TFOpenConf::Set_Lang() {
     Btn_OK->setToolTip(str(267));
     Btn_Cancel->setText(str(37));
     Btn_Cancel->setToolTip(str(268));
-}
-
-void TFOpenConf::showEvent(QShowEvent* event) {
-    Screen::showEvent(event);
-    if (!event->spontaneous())
-        Load_Existing_Configuration();
 }
 
 void TFOpenConf::Load_Existing_Configuration() {

@@ -21,8 +21,8 @@ public:
     // The chosen name: always an entry of the current list, or empty when the list is empty.
     const std::string& Name_Conf() const { return m_nameConf; }
 
-protected:
-    void showEvent(QShowEvent* event) override;
+    // Fills the list afresh each time the screen shows.
+    void FormShow() override { Load_Existing_Configuration(); }
 
 private:
     // Fills the list from PROJECTS and preselects the open project, else the first entry.

@@ -9,6 +9,7 @@
 #include "shell/tf_open_conf.h"
 #include "widgets/colour_panel.h"
 #include "widgets/image_button.h"
+#include "widgets/screen_layout.h"
 #include "widgets/title_panel.h"
 
 #include <QCloseEvent>
@@ -39,12 +40,6 @@ QPushButton* stepButton(QWidget* parent, const char* name) {
     b->setFixedSize(210, kStepHeight);
     b->setAutoDefault(false);
     return b;
-}
-
-QLabel* namedLabel(QWidget* parent, const char* name) {
-    auto* l = new QLabel(parent);
-    l->setObjectName(name);
-    return l;
 }
 
 QString link(const QString& target, const QString& text, const char* colour = nullptr) {
@@ -81,7 +76,7 @@ TFWendrixoFirmWare::TFWendrixoFirmWare(AppContext& ctx, QWidget* parent)
 
 void TFWendrixoFirmWare::buildLayout() {
     m_title = new TitlePanel(this);
-    LL_Update = namedLabel(m_title, "LL_Update");
+    LL_Update = newLabel(m_title, "LL_Update");
     LL_Update->setTextFormat(Qt::RichText);
     LL_Update->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     LL_Update->hide();
@@ -98,24 +93,19 @@ void TFWendrixoFirmWare::buildLayout() {
     for (ImageButton* b : {Btn_Info, Btn_Opz, Btn_Close})
         m_title->addTrailing(b);
 
-    L_Begin = namedLabel(this, "L_Begin");
+    L_Begin = newLabel(this, "L_Begin");
     for (int i = 0; i < 8; ++i)
-        L_Step[i] = namedLabel(this, QString("L_Step_%1").arg(i + 1).toLatin1().constData());
-    for (QLabel* l : {L_Begin, L_Step[0], L_Step[1], L_Step[2], L_Step[3], L_Step[4]}) {
-        QFont f = l->font();
-        f.setBold(true);
-        l->setFont(f);
-    }
+        L_Step[i] = newLabel(this, QString("L_Step_%1").arg(i + 1).toLatin1().constData());
+    for (QLabel* l : {L_Begin, L_Step[0], L_Step[1], L_Step[2], L_Step[3], L_Step[4]})
+        setBold(l);
 
     auto* box = new ColourPanel(QColor(0xFF, 0xFF, 0xF0), this);
     box->setObjectName("Conf_Box");
     box->setFramed(true);
     m_confBox = box;
-    L_Name_Conf = namedLabel(box, "L_Name_Conf");
-    L_Name_Conf_L2 = namedLabel(box, "L_Name_Conf_L2");
-    QFont bold = L_Name_Conf_L2->font();
-    bold.setBold(true);
-    L_Name_Conf_L2->setFont(bold);
+    L_Name_Conf = newLabel(box, "L_Name_Conf");
+    L_Name_Conf_L2 = newLabel(box, "L_Name_Conf_L2");
+    setBold(L_Name_Conf_L2);
     auto* boxLayout = new QVBoxLayout(box);
     boxLayout->setContentsMargins(10, 6, 10, 6);
     boxLayout->setSpacing(2);
@@ -131,12 +121,7 @@ void TFWendrixoFirmWare::buildLayout() {
     Btn_Tra_Define_COB = stepButton(this, "Btn_Tra_Define_COB");
     Btn_CreateBin = stepButton(this, "Btn_CreateBin");
 
-    L_Orvelin = namedLabel(this, "L_Orvelin");
-    L_Orvelin->setText(link("home", kMakerDomain));
-    L_Orvelin->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
-    L_Orvelin->setCursor(Qt::PointingHandCursor);
-    connect(L_Orvelin, &QLabel::linkActivated, this,
-            [this] { m_ctx.launcher.openUrl(makerHomePage()); });
+    L_Orvelin = newHomePageLink(this, "L_Orvelin", m_ctx.launcher);
 
     auto* grid = new QGridLayout;
     grid->setContentsMargins(16, 12, 16, 0);

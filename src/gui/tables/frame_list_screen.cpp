@@ -1,12 +1,12 @@
 // The frame list screens' shared body.
 #include "tables/frame_list_screen.h"
 
+#include "widgets/screen_layout.h"
 #include "widgets/text_grid.h"
 #include "widgets/title_panel.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
-#include <QShowEvent>
 #include <QVBoxLayout>
 
 namespace kw::gui {
@@ -21,14 +21,15 @@ FrameListScreen::FrameListScreen(AppContext& context, tables::FrameListKind kind
     m_model = new TextGridModel(m_frames->table(), this);
     m_grid->setGridModel(m_model);
 
-    Btn_DelRow = newButton("Btn_DelRow");
-    Btn_InsRow = newButton("Btn_InsRow");
+    // Enter in a cell must not confirm the screen by accident.
+    Btn_DelRow = newButton(this, "Btn_DelRow");
+    Btn_InsRow = newButton(this, "Btn_InsRow");
     if (m_frames->hasCopyPaste()) {
-        Btn_CopyRow = newButton("Btn_CopyRow");
-        Btn_PasteRow = newButton("Btn_PasteRow");
+        Btn_CopyRow = newButton(this, "Btn_CopyRow");
+        Btn_PasteRow = newButton(this, "Btn_PasteRow");
     }
-    Btn_OK = newButton("Btn_OK");
-    Btn_Cancel = newButton("Btn_Cancel");
+    Btn_OK = newButton(this, "Btn_OK");
+    Btn_Cancel = newButton(this, "Btn_Cancel");
 
     connect(Btn_DelRow, &QPushButton::clicked, this, &FrameListScreen::Btn_DelRowClick);
     connect(Btn_InsRow, &QPushButton::clicked, this, &FrameListScreen::Btn_InsRowClick);
@@ -56,12 +57,7 @@ FrameListScreen::FrameListScreen(AppContext& context, tables::FrameListKind kind
     gridBox->setContentsMargins(8, 8, 8, 4);
     gridBox->addWidget(m_grid);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(m_title);
-    layout->addLayout(gridBox, 1);
-    layout->addLayout(buttons);
+    titledLayout(this, m_title, gridBox, buttons);
 
     resize(m_frames->clientWidth(), m_frames->clientHeight());
     Set_Lang();
@@ -71,14 +67,6 @@ FrameListScreen::~FrameListScreen() {
     // The grid and its model read the frame list, which goes before the dialog's children.
     delete m_grid;
     delete m_model;
-}
-
-QPushButton* FrameListScreen::newButton(const char* name) {
-    auto* b = new QPushButton(this);
-    b->setObjectName(name);
-    // Enter in a cell must not confirm the screen by accident.
-    b->setAutoDefault(false);
-    return b;
 }
 
 void FrameListScreen::Set_Lang() {
@@ -95,13 +83,6 @@ void FrameListScreen::Set_Lang() {
     }
     m_frames->setHeaders(m_ctx.state.strings);
     m_model->headersChanged();
-}
-
-void FrameListScreen::showEvent(QShowEvent* event) {
-    // A window restored by the system is not a new showing.
-    if (!event->spontaneous())
-        FormShow();
-    Screen::showEvent(event);
 }
 
 void FrameListScreen::FormShow() {

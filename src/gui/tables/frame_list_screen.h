@@ -23,7 +23,7 @@ public:
     // Captions and headers from the string table; runs again after a language change.
     void Set_Lang() override;
     // Loads the list from the project's documents; runs each time the screen shows.
-    void FormShow();
+    void FormShow() override;
 
     // Delete Row (after the confirmation), Insert Row, Copy Row, Paste Row on the current row.
     void Btn_DelRowClick();
@@ -39,10 +39,8 @@ public:
 protected:
     FrameListScreen(AppContext& context, tables::FrameListKind kind, const char* name,
                     QWidget* parent);
-    void showEvent(QShowEvent* event) override;
 
 private:
-    QPushButton* newButton(const char* name);
     // After a row routine: the grid shows the table again.
     void refresh();
 

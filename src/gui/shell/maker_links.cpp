@@ -1,0 +1,20 @@
+// The label that shows the maker's web address and opens the home page.
+#include "shell/maker_links.h"
+
+#include "widgets/screen_layout.h"
+
+#include <QLabel>
+
+namespace kw::gui {
+
+QLabel* newHomePageLink(QWidget* parent, const char* name, Launcher& launcher) {
+    QLabel* label =
+        newLabel(parent, name, QString("<a href=\"home\">%1</a>").arg(QString(kMakerDomain)));
+    label->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    label->setCursor(Qt::PointingHandCursor);
+    QObject::connect(label, &QLabel::linkActivated, label,
+                     [&launcher] { launcher.openUrl(makerHomePage()); });
+    return label;
+}
+
+} // namespace kw::gui
