@@ -65,7 +65,12 @@ int compile(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     std::optional<std::string> projectDir;
     std::optional<LocalDateTime> fixedTime;
     for (std::size_t i = 1; i < args.size(); ++i) {
-        if (args[i] == "--time" && i + 1 < args.size()) {
+        if (args[i] == "--time") {
+            if (i + 1 == args.size()) {
+                err << "kw52917 compile: --time needs a date and time of the form "
+                       "YYYY-MM-DDTHH:MM:SS\n";
+                return 2;
+            }
             fixedTime = parseLocalDateTime(args[++i]);
             if (!fixedTime) {
                 err << "kw52917 compile: \"" << args[i]

@@ -124,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         UsageCase{"no_folder", {"compile"}, "the project folder is missing"},
         UsageCase{"two_folders", {"compile", "a", "b"}, "unexpected argument \"b\""},
-        UsageCase{"time_without_value", {"compile", "a", "--time"}, "unexpected argument"},
+        UsageCase{"time_without_value", {"compile", "a", "--time"}, "--time needs a date and time"},
         UsageCase{"time_with_space",
                   {"compile", "a", "--time", "2024-03-01 14:05:09"},
                   "YYYY-MM-DDTHH:MM:SS"},
