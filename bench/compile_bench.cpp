@@ -4,6 +4,7 @@
 // (used by compile_vs_cp.sh).
 #include "compiler/compiler.h"
 #include "io/atomic_file.h"
+#include "params/par_gen.h"
 #include "xml/document.h"
 
 #include <benchmark/benchmark.h>
@@ -22,39 +23,21 @@ using namespace kw::compiler;
 constexpr int kFrames = 250;
 constexpr int kMapRows = 3584;
 
+// A device with Ethernet port, 2.0B, RS485, the gateway enabled.
 std::string parGen() {
-    xml::Writer w("Par_Gen", true);
-    const std::pair<const char*, const char*> values[] = {
-        {"Select_Device", "Device With Ethernet Port"},
-        {"BaudRateCAN", "6"},
-        {"CANType", "1"},
-        {"TimeOut_Data", "1000"},
-        {"TO_ModReg", "100"},
-        {"Serial", "1"},
-        {"Baud_Ser", "7"},
-        {"Par_Ser", "2"},
-        {"StopBits_Ser", "0"},
-        {"IDDev_Ser", "17"},
-        {"Read_With_Input_Functions", "0"},
-        {"Cancel_Data", "0"},
-        {"Can_Data_Inp_Reg", "0"},
-        {"Ethernet_IP1", "192"},
-        {"Ethernet_IP2", "168"},
-        {"Ethernet_IP3", "1"},
-        {"Ethernet_IP4", "50"},
-        {"Ethernet_SM1", "255"},
-        {"Ethernet_SM2", "255"},
-        {"Ethernet_SM3", "255"},
-        {"Ethernet_SM4", "0"},
-        {"Ethernet_GAT1", "192"},
-        {"Ethernet_GAT2", "168"},
-        {"Ethernet_GAT3", "1"},
-        {"Ethernet_GAT4", "1"},
-        {"Ethernet_EN_GAT", "1"},
-    };
-    for (const auto& [name, value] : values)
-        w.addValue(name, value);
-    return w.text();
+    using params::Element;
+    params::ParGen p;
+    p.setDevice(params::kDeviceWithEthernet);
+    p.setPosition(Element::BaudRateCAN, 6);
+    p.setPosition(Element::CANType, 1);
+    p.setPosition(Element::Serial, 1);
+    p.setPosition(Element::Par_Ser, 2);
+    p.setText(Element::IDDev_Ser, "17");
+    p.setText(Element::Ethernet_IP3, "1");
+    p.setText(Element::Ethernet_IP4, "50");
+    p.setText(Element::Ethernet_GAT3, "1");
+    p.setChecked(Element::Ethernet_EN_GAT, true);
+    return p.documentText();
 }
 
 std::string defaultValues() {

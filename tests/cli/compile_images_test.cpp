@@ -2,6 +2,7 @@
 // and every image file is decoded by the independent layout reader and compared field by field.
 #include "cli/cli_support.h"
 #include "support/layout_reader.h"
+#include "support/project_documents.h"
 
 #include <gtest/gtest.h>
 
@@ -35,70 +36,12 @@ std::map<std::string, std::string> snapshot(const fs::path& dir) {
 // Documents written exactly as the screens write them: the root, the rows or elements in order,
 // the version comment after the root.
 
-using Attrs = std::vector<std::pair<std::string, std::string>>;
-
-std::string escaped(const std::string& v) {
-    std::string out;
-    for (char c : v) {
-        if (c == '&')
-            out += "&amp;";
-        else if (c == '"')
-            out += "&quot;";
-        else if (c == '<')
-            out += "&lt;";
-        else
-            out += c;
-    }
-    return out;
-}
-
-std::string tableText(const std::string& root, const std::vector<Attrs>& rows, bool comment) {
-    std::string s = "<" + root + ">";
-    for (const Attrs& row : rows) {
-        s += "<row";
-        for (const auto& [name, value] : row)
-            s += " " + name + "=\"" + escaped(value) + "\"";
-        s += "/>";
-    }
-    s += "</" + root + ">";
-    return comment ? s + "<!--SW_VERSION = 2.002-->" : s;
-}
-
 // "ParGen.xml" of a new project, with some values changed.
 std::string parGenText(const std::map<std::string, std::string>& changes) {
-    static const std::vector<std::pair<std::string, std::string>> defaults = {
-        {"Select_Device", "Device Without Ethernet Port"},
-        {"BaudRateCAN", "8"},
-        {"CANType", "0"},
-        {"TimeOut_Data", "1000"},
-        {"TO_ModReg", "100"},
-        {"Serial", "0"},
-        {"Baud_Ser", "7"},
-        {"Par_Ser", "0"},
-        {"StopBits_Ser", "0"},
-        {"IDDev_Ser", "1"},
-        {"Read_With_Input_Functions", "0"},
-        {"Cancel_Data", "0"},
-        {"Can_Data_Inp_Reg", "0"},
-        {"Ethernet_IP1", "192"},
-        {"Ethernet_IP2", "168"},
-        {"Ethernet_IP3", "0"},
-        {"Ethernet_IP4", "5"},
-        {"Ethernet_SM1", "255"},
-        {"Ethernet_SM2", "255"},
-        {"Ethernet_SM3", "255"},
-        {"Ethernet_SM4", "0"},
-        {"Ethernet_GAT1", "192"},
-        {"Ethernet_GAT2", "168"},
-        {"Ethernet_GAT3", "0"},
-        {"Ethernet_GAT4", "1"},
-        {"Ethernet_EN_GAT", "0"}};
-    std::string s = "<Par_Gen>";
-    for (const auto& [name, value] : defaults) {
-        const auto it = changes.find(name);
-        s += "<" + name + ">" + (it == changes.end() ? value : it->second) + "</" + name + ">";
-    }
-    return s + "</Par_Gen><!--SW_VERSION = 2.002-->";
+    Attributes values = newProjectParameters();
+    for (const auto& [name, value] : changes)
+        values = withValue(std::move(values), name, value);
+    return parGenDocument(values, true);
 }
 
 std::string hexText(std::uint32_t v) {
@@ -111,8 +54,8 @@ const std::string kWithout = "Device Without Ethernet Port";
 const std::string kWith = "Device With Ethernet Port";
 
 // Receive rows of the screen without Ethernet port: ids 8 x i, dimension 8.
-std::vector<Attrs> receiveRowsA(std::size_t count, const std::string& type) {
-    std::vector<Attrs> rows;
+std::vector<Attributes> receiveRowsA(std::size_t count, const std::string& type) {
+    std::vector<Attributes> rows;
     for (std::size_t i = 0; i < count; ++i)
         rows.push_back({{"CobID", hexText(static_cast<std::uint32_t>(8 * i))},
                         {"Dimensin", "8"},
@@ -121,8 +64,8 @@ std::vector<Attrs> receiveRowsA(std::size_t count, const std::string& type) {
     return rows;
 }
 
-std::vector<Attrs> transmitRowsA(std::size_t count, const std::string& type) {
-    std::vector<Attrs> rows;
+std::vector<Attributes> transmitRowsA(std::size_t count, const std::string& type) {
+    std::vector<Attributes> rows;
     for (std::size_t i = 0; i < count; ++i)
         rows.push_back({{"CobID", std::to_string(i)},
                         {"CobType", type},
@@ -136,13 +79,13 @@ std::vector<Attrs> transmitRowsA(std::size_t count, const std::string& type) {
 }
 
 // Map rows spread in order over `frames` frames, register indices from `first`.
-std::vector<Attrs> mapRows(std::size_t count, std::size_t frames, bool transmit,
-                           std::size_t first = 0) {
-    std::vector<Attrs> rows;
+std::vector<Attributes> mapRows(std::size_t count, std::size_t frames, bool transmit,
+                                std::size_t first = 0) {
+    std::vector<Attributes> rows;
     for (std::size_t r = 0; r < count; ++r) {
-        Attrs row = {{"Index", std::to_string(first + r)},
-                     {"NrPdo", std::to_string(r * frames / count + 1)},
-                     {"PosComp", std::to_string((r % 9) * 16 + (r / 9) % 9)}};
+        Attributes row = {{"Index", std::to_string(first + r)},
+                          {"NrPdo", std::to_string(r * frames / count + 1)},
+                          {"PosComp", std::to_string((r % 9) * 16 + (r / 9) % 9)}};
         if (transmit)
             row.push_back({"Send_on_Write", std::to_string(r % 2)});
         rows.push_back(row);
@@ -512,8 +455,8 @@ struct Capacity {
 
     static void write(const fs::path& dir) {
         writeBytes(dir / "ParGen.xml", parGenText({{"Select_Device", kWith}}));
-        std::vector<Attrs> rx;
-        std::vector<Attrs> tx;
+        std::vector<Attributes> rx;
+        std::vector<Attributes> tx;
         for (std::size_t i = 0; i < kFrames; ++i) {
             std::string defaults;
             for (std::size_t j = 0; j < 8; ++j)
@@ -540,12 +483,12 @@ struct Capacity {
                           {"DefaultValues", txDefaults},
                           {"Mnemonic", ""}});
         }
-        writeBytes(dir / "RCobDef.xml", tableText("COBID", rx, true));
-        writeBytes(dir / "TCobDef.xml", tableText("COBID", tx, false));
+        writeBytes(dir / "RCobDef.xml", tableDocument("COBID", rx, true));
+        writeBytes(dir / "TCobDef.xml", tableDocument("COBID", tx, false));
         writeBytes(dir / "RInfoCob.xml",
-                   tableText("RInfoCob", mapRows(kRxMaps, kFrames, false), true));
+                   tableDocument("RInfoCob", mapRows(kRxMaps, kFrames, false), true));
         writeBytes(dir / "TInfoCob.xml",
-                   tableText("TInfoCob", mapRows(kTxMaps, kFrames, true, 10000), true));
+                   tableDocument("TInfoCob", mapRows(kTxMaps, kFrames, true, 10000), true));
     }
 
     static Expected expected() {
@@ -698,16 +641,16 @@ TEST(CompileCommand, BankLayout29AtItsLimits) {
     const fs::path project = temp.path() / "project";
     writeBytes(project / "ParGen.xml", parGenText({{"CANType", "1"}}));
     const std::string b = "2.0B (29 bits)";
-    std::vector<Attrs> rx = receiveRowsA(kBankReceiveFramesB, b);
+    std::vector<Attributes> rx = receiveRowsA(kBankReceiveFramesB, b);
     for (std::size_t i = 0; i < rx.size(); ++i)
         rx[i][0].second = hexText(static_cast<std::uint32_t>(0x10000000 + i));
-    writeBytes(project / "RCobDef.xml", tableText("COBID", rx, true));
+    writeBytes(project / "RCobDef.xml", tableDocument("COBID", rx, true));
     writeBytes(project / "TCobDef.xml",
-               tableText("COBID", transmitRowsA(kBankTransmitFramesB, b), true));
+               tableDocument("COBID", transmitRowsA(kBankTransmitFramesB, b), true));
     writeBytes(project / "RInfoCob.xml",
-               tableText("RInfoCob", mapRows(kBankReceiveMapRows, 1, false), true));
+               tableDocument("RInfoCob", mapRows(kBankReceiveMapRows, 1, false), true));
     writeBytes(project / "TInfoCob.xml",
-               tableText("TInfoCob", mapRows(kBankTransmitMapRows, 1, true), true));
+               tableDocument("TInfoCob", mapRows(kBankTransmitMapRows, 1, true), true));
 
     const CliResult r = runProgram({"compile", project.string(), "--time", kTime}, temp.path());
     ASSERT_EQ(r.code, 0) << r.err;
@@ -779,26 +722,27 @@ TEST_P(CompileFails, WritesNothing) {
 }
 
 std::function<void(const fs::path&)> projectWith(const std::map<std::string, std::string>& parGen,
-                                                 std::vector<Attrs> rx, std::vector<Attrs> tx,
-                                                 std::vector<Attrs> rxMap,
-                                                 std::vector<Attrs> txMap) {
+                                                 std::vector<Attributes> rx,
+                                                 std::vector<Attributes> tx,
+                                                 std::vector<Attributes> rxMap,
+                                                 std::vector<Attributes> txMap) {
     return [=](const fs::path& dir) {
         writeBytes(dir / "ParGen.xml", parGenText(parGen));
         if (!rx.empty())
-            writeBytes(dir / "RCobDef.xml", tableText("COBID", rx, true));
+            writeBytes(dir / "RCobDef.xml", tableDocument("COBID", rx, true));
         if (!tx.empty())
-            writeBytes(dir / "TCobDef.xml", tableText("COBID", tx, true));
+            writeBytes(dir / "TCobDef.xml", tableDocument("COBID", tx, true));
         if (!rxMap.empty())
-            writeBytes(dir / "RInfoCob.xml", tableText("RInfoCob", rxMap, true));
+            writeBytes(dir / "RInfoCob.xml", tableDocument("RInfoCob", rxMap, true));
         if (!txMap.empty())
-            writeBytes(dir / "TInfoCob.xml", tableText("TInfoCob", txMap, true));
+            writeBytes(dir / "TInfoCob.xml", tableDocument("TInfoCob", txMap, true));
     };
 }
 
 const std::string kA = "2.0A (11 bits)";
 const std::string kB = "2.0B (29 bits)";
 
-std::vector<Attrs> withDefaultsOnLastRow(std::vector<Attrs> rows) {
+std::vector<Attributes> withDefaultsOnLastRow(std::vector<Attributes> rows) {
     rows.back().push_back({"DefaultValues", "1"});
     return rows;
 }
@@ -847,25 +791,25 @@ INSTANTIATE_TEST_SUITE_P(
         FailingCase{"receive_row_without_CobID",
                     [](const fs::path& dir) {
                         writeBytes(dir / "RCobDef.xml",
-                                   tableText("COBID",
-                                             {{{"CobID", "1"}, {"Dimensin", "8"}},
-                                              {{"Dimensin", "8"}, {"Mnemonic", ""}}},
-                                             true));
+                                   tableDocument("COBID",
+                                                 {{{"CobID", "1"}, {"Dimensin", "8"}},
+                                                  {{"Dimensin", "8"}, {"Mnemonic", ""}}},
+                                                 true));
                     },
                     {"RCobDef.xml", "row 2", "CobID"}},
         FailingCase{"transmit_row_with_letters_for_Dimensin",
                     [](const fs::path& dir) {
-                        writeBytes(
-                            dir / "TCobDef.xml",
-                            tableText("COBID", {{{"CobID", "1"}, {"Dimensin", "eight"}}}, false));
+                        writeBytes(dir / "TCobDef.xml",
+                                   tableDocument("COBID", {{{"CobID", "1"}, {"Dimensin", "eight"}}},
+                                                 false));
                     },
                     {"TCobDef.xml", "row 1", "Dimensin"}},
         FailingCase{
             "map_row_without_Index",
             [](const fs::path& dir) {
-                writeBytes(dir / "RCobDef.xml", tableText("COBID", receiveRowsA(1, kA), true));
+                writeBytes(dir / "RCobDef.xml", tableDocument("COBID", receiveRowsA(1, kA), true));
                 writeBytes(dir / "RInfoCob.xml",
-                           tableText("RInfoCob", {{{"NrPdo", "1"}, {"PosComp", "33"}}}, true));
+                           tableDocument("RInfoCob", {{{"NrPdo", "1"}, {"PosComp", "33"}}}, true));
             },
             {"RInfoCob.xml", "row 1", "Index"}},
         FailingCase{"pargen_with_letters_for_CANType",

@@ -3,6 +3,7 @@
 
 #include "compiler/compiler.h"
 #include "services.h"
+#include "support/project_documents.h"
 
 #include <cstdint>
 #include <initializer_list>
@@ -23,73 +24,12 @@ private:
     LocalDateTime m_time;
 };
 
-using Attributes = std::vector<std::pair<std::string, std::string>>;
-
-// A table document: root element, then one "row" per entry with its attributes in order.
-inline std::string tableDocument(const std::string& root, const std::vector<Attributes>& rows) {
-    std::string s = "<" + root + ">";
-    for (const auto& row : rows) {
-        s += "<row";
-        for (const auto& [name, value] : row)
-            s += " " + name + "=\"" + value + "\"";
-        s += "/>";
-    }
-    s += "</" + root + "><!--SW_VERSION = 2.002-->";
-    return s;
-}
-
-// A parameter document: root "Par_Gen" with one element per value.
-inline std::string parGenDocument(const Attributes& values) {
-    std::string s = "<Par_Gen>";
-    for (const auto& [name, value] : values)
-        s += "<" + name + ">" + value + "</" + name + ">";
-    return s + "</Par_Gen>";
-}
-
-// What the parameters screen writes for a new project (device without Ethernet port, 2.0A).
-inline Attributes newProjectParameters() {
-    return {{"Select_Device", "Device Without Ethernet Port"},
-            {"BaudRateCAN", "8"},
-            {"CANType", "0"},
-            {"TimeOut_Data", "1000"},
-            {"TO_ModReg", "100"},
-            {"Serial", "0"},
-            {"Baud_Ser", "7"},
-            {"Par_Ser", "0"},
-            {"StopBits_Ser", "0"},
-            {"IDDev_Ser", "1"},
-            {"Read_With_Input_Functions", "0"},
-            {"Cancel_Data", "0"},
-            {"Can_Data_Inp_Reg", "0"},
-            {"Ethernet_IP1", "192"},
-            {"Ethernet_IP2", "168"},
-            {"Ethernet_IP3", "0"},
-            {"Ethernet_IP4", "5"},
-            {"Ethernet_SM1", "255"},
-            {"Ethernet_SM2", "255"},
-            {"Ethernet_SM3", "255"},
-            {"Ethernet_SM4", "0"},
-            {"Ethernet_GAT1", "192"},
-            {"Ethernet_GAT2", "168"},
-            {"Ethernet_GAT3", "0"},
-            {"Ethernet_GAT4", "1"},
-            {"Ethernet_EN_GAT", "0"}};
-}
-
-// Replaces (or appends) one value of a parameter list.
-inline Attributes withValue(Attributes values, const std::string& name, const std::string& v) {
-    for (auto& [n, value] : values)
-        if (n == name) {
-            value = v;
-            return values;
-        }
-    values.emplace_back(name, v);
-    return values;
-}
-inline Attributes withoutValue(Attributes values, const std::string& name) {
-    std::erase_if(values, [&](const auto& p) { return p.first == name; });
-    return values;
-}
+using kw::test::Attributes;
+using kw::test::newProjectParameters;
+using kw::test::parGenDocument;
+using kw::test::tableDocument;
+using kw::test::withoutValue;
+using kw::test::withValue;
 
 template <typename Bytes> std::uint32_t le(const Bytes& b, std::size_t at, std::size_t width) {
     std::uint32_t v = 0;
