@@ -35,13 +35,11 @@ std::size_t putReceiveFrames(const RowList<FrameRow>& list, bool standard, Capac
                              Bank& bank1, Bank& bank2) {
     if (!list.exists)
         return 0;
-    const std::size_t kept = standard
-                                 ? rowsThatFit(capacity, list.document,
-                                               "receive frame list of the bank image (CAN 2.0A)",
-                                               list.rows.size(), bank::kStandardFrames)
-                                 : rowsThatFit(capacity, list.document,
-                                               "receive frame list of the bank image (CAN 2.0B)",
-                                               list.rows.size(), bank::kExtendedReceiveFrames);
+    const std::size_t kept = rowsThatFit(
+        capacity, list.document,
+        standard ? "receive frame list of the bank image (CAN 2.0A)"
+                 : "receive frame list of the bank image (CAN 2.0B)",
+        list.rows.size(), standard ? bank::kStandardFrames : bank::kExtendedReceiveFrames);
     for (std::size_t n = 0; n < list.rows.size(); ++n) {
         const FrameRow& row = list.rows[n];
         const std::int64_t id = required(row.cobId, list.document, n, "CobID");
@@ -73,13 +71,11 @@ std::size_t putTransmitFrames(const RowList<FrameRow>& list, bool standard, Capa
                               Bank& bank2) {
     if (!list.exists)
         return 0;
-    const std::size_t kept = standard
-                                 ? rowsThatFit(capacity, list.document,
-                                               "transmit frame list of the bank image (CAN 2.0A)",
-                                               list.rows.size(), bank::kStandardFrames)
-                                 : rowsThatFit(capacity, list.document,
-                                               "transmit frame list of the bank image (CAN 2.0B)",
-                                               list.rows.size(), bank::kExtendedTransmitFrames);
+    const std::size_t kept = rowsThatFit(
+        capacity, list.document,
+        standard ? "transmit frame list of the bank image (CAN 2.0A)"
+                 : "transmit frame list of the bank image (CAN 2.0B)",
+        list.rows.size(), standard ? bank::kStandardFrames : bank::kExtendedTransmitFrames);
     for (std::size_t n = 0; n < list.rows.size(); ++n) {
         const FrameRow& row = list.rows[n];
         const std::int64_t id = required(row.cobId, list.document, n, "CobID");
