@@ -120,25 +120,9 @@ BankParameters newProjectBlock() {
     return p;
 }
 
-// The general parameter block as initialised, with the default-value addresses that reading the
-// parameters always sets.
-GeneralParameters initialGeneral() {
-    GeneralParameters p;
-    p.canBitRate = 250000;
-    p.serialBitRate = p.serialBitRate2 = 9600;
-    p.fixed8 = p.fixed8b = 8;
-    p.ip = {192, 168, 0, 10};
-    p.mask = {255, 255, 255, 0};
-    p.gateway = {255, 255, 255, 255};
-    p.port = 10000;
-    p.k60Start = 0x60000;
-    setAddresses(p, k60Addresses());
-    return p;
-}
-
 // The general parameter block of a new project's "ParGen.xml".
 GeneralParameters newProjectGeneral() {
-    GeneralParameters p = initialGeneral();
+    GeneralParameters p = initialGeneralParameters(k60Addresses());
     p.canBitRate = 1000000;
     p.serialBitRate = p.serialBitRate2 = 115200;
     p.deviceAddress = 1;
@@ -375,7 +359,7 @@ Expected handEditedEthernet() {
     setCounts(p, 3, 0, 0, 2);
 
     GeneralParameters& g = e.general;
-    g = initialGeneral();
+    g = initialGeneralParameters(k60Addresses());
     g.canBitRate = 20000; // index 9
     g.parity = g.parity2 = 1;
     g.deviceAddress = 0x10;
@@ -424,7 +408,7 @@ Expected noParGen() {
     e.bank.params.time = kClock;
     e.bankCounts = BankCounts{2, 1, 1, 0};
 
-    e.general = initialGeneral();
+    e.general = initialGeneralParameters(k60Addresses());
     setCounts(e.general, 2, 1, 1, 0);
     e.tables.receiveFrames = {{0x181, 0, 0, 8, 0, 0}, {0x7FF, 0, 0, 4, 0, 0}};
     e.tables.transmitFrames = {{0x10, 0, 0, 8, 1, 0}};
@@ -438,7 +422,7 @@ Expected emptyProject() {
     e.bank.lookup = emptyLookup();
     e.bank.params.date = kDate;
     e.bank.params.time = kClock;
-    e.general = initialGeneral();
+    e.general = initialGeneralParameters(k60Addresses());
     return e;
 }
 

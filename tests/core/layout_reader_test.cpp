@@ -71,24 +71,9 @@ TEST(LayoutReader, PackedDateAndTime) {
     EXPECT_EQ(packTime(14, 5, 9), 8366);
 }
 
-// Every field at its default, counts 0, the addresses of one pass.
-GeneralParameters defaults(const SectionAddresses& addresses) {
-    GeneralParameters p;
-    p.canBitRate = 250000;
-    p.serialBitRate = p.serialBitRate2 = 9600;
-    p.fixed8 = p.fixed8b = 8;
-    p.ip = {192, 168, 0, 10};
-    p.mask = {255, 255, 255, 0};
-    p.gateway = {255, 255, 255, 255};
-    p.port = 10000;
-    p.k60Start = 0x60000;
-    setAddresses(p, addresses);
-    return p;
-}
-
 TEST(LayoutReader, ChecksumsOfTheDefaultSections) {
-    const Bytes k60 = encodeGeneralSection(defaults(k60Addresses()));
-    const Bytes esp = encodeGeneralSection(defaults(esp32Addresses()));
+    const Bytes k60 = encodeGeneralSection(initialGeneralParameters(k60Addresses()));
+    const Bytes esp = encodeGeneralSection(initialGeneralParameters(esp32Addresses()));
     EXPECT_EQ(k60[2044] | k60[2045] << 8 | k60[2046] << 16 | k60[2047] << 24, 3666);
     EXPECT_EQ(esp[2044] | esp[2045] << 8 | esp[2046] << 16 | esp[2047] << 24, 3449);
     EXPECT_EQ(sectionSum(k60), 3666u);
@@ -102,8 +87,8 @@ TEST(LayoutReader, LinearImagesDecodeBackToTheirTables) {
     tables.transmitMap = {{200, 0x8001, 9, 10}};
     tables.receiveDefaults[0] = {1, 2, 3, 4, 5, 6, 7, 8};
     tables.transmitDefaults[255] = {0, 0, 0, 0, 0, 0, 0, 9};
-    GeneralParameters k60 = defaults(k60Addresses());
-    GeneralParameters esp = defaults(esp32Addresses());
+    GeneralParameters k60 = initialGeneralParameters(k60Addresses());
+    GeneralParameters esp = initialGeneralParameters(esp32Addresses());
     for (GeneralParameters* p : {&k60, &esp}) {
         p->receiveFrames = 1;
         p->transmitFrames = 2;

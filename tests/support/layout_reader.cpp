@@ -568,6 +568,20 @@ SectionAddresses k60Addresses() {
 SectionAddresses esp32Addresses() {
     return {0x310000, 0x311400, 0x312800, 0x319800, 0x320800, 0x321000};
 }
+GeneralParameters initialGeneralParameters(const SectionAddresses& addresses) {
+    GeneralParameters p;
+    p.canBitRate = 250000;
+    p.serialBitRate = p.serialBitRate2 = 9600;
+    p.fixed8 = p.fixed8b = 8;
+    p.ip = {192, 168, 0, 10};
+    p.mask = {255, 255, 255, 0};
+    p.gateway = {255, 255, 255, 255};
+    p.port = 10000;
+    p.k60Start = 0x60000;
+    setAddresses(p, addresses);
+    return p;
+}
+
 void setAddresses(GeneralParameters& p, const SectionAddresses& a) {
     p.receiveFrameTable = a.receiveFrameTable;
     p.transmitFrameTable = a.transmitFrameTable;

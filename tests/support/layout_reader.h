@@ -204,6 +204,8 @@ struct SectionAddresses {
 SectionAddresses k60Addresses();
 SectionAddresses esp32Addresses();
 void setAddresses(GeneralParameters& params, const SectionAddresses& addresses);
+// The parameter section as initialised before any document is read, with `addresses` set.
+GeneralParameters initialGeneralParameters(const SectionAddresses& addresses);
 
 struct LinearImages {
     GeneralParameters k60Params;
