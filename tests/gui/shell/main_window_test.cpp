@@ -232,6 +232,10 @@ void MainWindowTest::titleAndStepOneButtonsWorkWithoutProject() {
     }
     QVERIFY(shell.app.prompts.shown.empty());
 
+    // The maker's address at the right of step 5 opens the home page, project or not.
+    emit shell.window->findChild<QLabel*>("L_Orvelin")->linkActivated("home");
+    QCOMPARE(shell.app.launcher.urls, std::vector<std::string>{makerHomePage()});
+
     shell.button("Btn_Close")->click();
     QVERIFY(!shell.window->isVisible());
     QVERIFY(fs::exists(shell.app.programDir() / kSettingsFileName));

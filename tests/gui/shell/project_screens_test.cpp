@@ -201,7 +201,8 @@ void ProjectScreensTest::aboutShowsFixedTexts() {
     for (const auto& row : rows)
         QCOMPARE(screen.findChild<QLabel*>(row.name)->text(), QString(row.text));
     buttonBy(screen, QString(kMakerDomain))->click();
-    QCOMPARE(f.app.launcher.urls, std::vector<std::string>{makerHomePage()});
+    emit screen.findChild<QLabel*>("Label4")->linkActivated("home");
+    QCOMPARE(f.app.launcher.urls, (std::vector<std::string>{makerHomePage(), makerHomePage()}));
     buttonBy(screen, "OK")->click();
     QVERIFY(!screen.isVisible());
 }
