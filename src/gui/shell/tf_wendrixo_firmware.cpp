@@ -42,10 +42,10 @@ QPushButton* stepButton(QWidget* parent, const char* name) {
     return b;
 }
 
-QString link(const QString& target, const QString& text, const char* colour = nullptr) {
-    const QString style = colour ? QString(" style=\"color:%1\"").arg(colour) : QString();
-    return QString("<a href=\"%1\"%2>%3</a>")
-        .arg(target.toHtmlEscaped(), style, text.toHtmlEscaped());
+// A link in the colour that reads on the dark title panel.
+QString titleLink(const QString& target, const QString& text) {
+    return QString("<a href=\"%1\" style=\"color:#FFD75E\">%2</a>")
+        .arg(target.toHtmlEscaped(), text.toHtmlEscaped());
 }
 
 } // namespace
@@ -222,7 +222,7 @@ void TFWendrixoFirmWare::showProjectBox() {
 
 void TFWendrixoFirmWare::setUpdateLink(bool visible) {
     m_updateLinkShown = visible;
-    LL_Update->setText(link(qs(makerDownloadPage()), qs(m_ctx.str(19)), "#FFD75E"));
+    LL_Update->setText(titleLink(qs(makerDownloadPage()), qs(m_ctx.str(19))));
     LL_Update->setVisible(visible);
 }
 
