@@ -18,9 +18,7 @@ namespace {
 
 // Without a display Qt would abort with a platform-plugin message; say it plainly instead.
 bool displayAvailable(int argc, char** argv) {
-#ifndef __linux__
-    return true;
-#endif
+#ifdef __linux__
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         if (const char* value = std::getenv(name); value && *value)
             return true;
@@ -28,6 +26,11 @@ bool displayAvailable(int argc, char** argv) {
         if (std::strcmp(argv[i], "-platform") == 0)
             return true;
     return false;
+#else
+    (void)argc;
+    (void)argv;
+    return true;
+#endif
 }
 
 } // namespace
