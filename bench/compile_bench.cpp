@@ -2,10 +2,10 @@
 // and full register maps on a device with Ethernet port.
 // `compile_bench --write-project DIR` writes that project's five documents into DIR instead
 // (used by compile_vs_cp.sh).
-#include "compiler/compiler.h"
-#include "io/atomic_file.h"
-#include "params/par_gen.h"
-#include "xml/document.h"
+#include "core/compiler/compiler.h"
+#include "core/io/atomic_file.h"
+#include "core/params/par_gen.h"
+#include "core/xml/document.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,7 +2,7 @@
 // compilation error or yields the nine images with their sizes, a correct checksum and the same
 // tables in the K60 and ESP32 images. Any other outcome, such as a store outside an image, aborts.
 // The input holds the five documents separated by NUL bytes; an empty part is a missing document.
-#include "compiler/compiler.h"
+#include "core/compiler/compiler.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the language-file reader and checks that the table it leaves prints
 // as a language file that reads back to the same table.
-#include "i18n/string_table.h"
+#include "core/i18n/string_table.h"
 
 #include <cstdint>
 #include <cstdlib>

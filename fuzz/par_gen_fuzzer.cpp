@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the communication parameters reader and checks that every value it
 // read is written and read back unchanged.
-#include "params/par_gen.h"
+#include "core/params/par_gen.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the document reader and the settings reader, and checks that what
 // was read survives a write and a read back unchanged.
-#include "project/settings.h"
-#include "xml/document.h"
+#include "core/project/settings.h"
+#include "core/xml/document.h"
 
 #include <cstdint>
 #include <cstdlib>

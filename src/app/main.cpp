@@ -1,12 +1,12 @@
 // kw52917-configurator: builds the services and the main window, then runs the event loop.
-#include "dialog_runner.h"
-#include "project/project_store.h"
-#include "qt_http_client.h"
-#include "qt_launcher.h"
-#include "qt_prompts.h"
-#include "shell/screens.h"
-#include "shell/tf_wendrixo_firmware.h"
-#include "system_clock.h"
+#include "gui/dialog_runner.h"
+#include "core/project/project_store.h"
+#include "platform/qt_http_client.h"
+#include "platform/qt_launcher.h"
+#include "platform/qt_prompts.h"
+#include "gui/shell/screens.h"
+#include "gui/shell/TFWendrixoFirmWare.h"
+#include "platform/system_clock.h"
 
 #include <QApplication>
 #include <QDir>

@@ -2,7 +2,7 @@
 // command line for reproducible images.
 #pragma once
 
-#include "services.h"
+#include "core/services.h"
 
 #include <optional>
 #include <string_view>

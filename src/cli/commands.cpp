@@ -2,10 +2,10 @@
 #include "cli/commands.h"
 
 #include "cli/clocks.h"
-#include "compiler/compiler.h"
-#include "i18n/string_table.h"
-#include "io/atomic_file.h"
-#include "project/app_state.h"
+#include "core/compiler/compiler.h"
+#include "core/i18n/string_table.h"
+#include "core/io/atomic_file.h"
+#include "core/project/app_state.h"
 
 #include <filesystem>
 #include <optional>

@@ -1,8 +1,8 @@
 // What every screen receives from the composition root: the application state and the services.
 #pragma once
 
-#include "project/app_state.h"
-#include "services.h"
+#include "core/project/app_state.h"
+#include "core/services.h"
 
 class QDialog;
 

@@ -1,5 +1,5 @@
 // The real DialogRunner.
-#include "dialog_runner.h"
+#include "gui/dialog_runner.h"
 
 #include <QDialog>
 

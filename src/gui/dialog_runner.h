@@ -1,7 +1,7 @@
 // The real DialogRunner: shows the screen modally and returns how it was closed.
 #pragma once
 
-#include "app_context.h"
+#include "gui/app_context.h"
 
 namespace kw::gui {
 

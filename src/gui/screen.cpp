@@ -1,8 +1,8 @@
 // The base of every modal TF... screen.
-#include "screen.h"
+#include "gui/screen.h"
 
-#include "qt_text.h"
-#include "widgets/title_panel.h"
+#include "gui/qt_text.h"
+#include "gui/widgets/title_panel.h"
 
 #include <QShowEvent>
 

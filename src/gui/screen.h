@@ -2,7 +2,7 @@
 // through the context, and re-reads its captions in Set_Lang after a language change.
 #pragma once
 
-#include "app_context.h"
+#include "gui/app_context.h"
 
 #include <QDialog>
 

@@ -1,5 +1,5 @@
 // HTTP GET over Qt Network, answered synchronously for the version check.
-#include "qt_http_client.h"
+#include "platform/qt_http_client.h"
 
 #include <QEventLoop>
 #include <QNetworkAccessManager>

@@ -1,7 +1,7 @@
 // HTTP GET over Qt Network, answered synchronously for the version check.
 #pragma once
 
-#include "services.h"
+#include "core/services.h"
 
 #include <memory>
 

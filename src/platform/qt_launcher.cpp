@@ -1,5 +1,5 @@
 // Starts programs through QProcess and opens documents or URLs with the desktop's handler.
-#include "qt_launcher.h"
+#include "platform/qt_launcher.h"
 
 #include <QDesktopServices>
 #include <QProcess>

@@ -1,7 +1,7 @@
 // Starts programs through QProcess and opens documents or URLs with the desktop's handler.
 #pragma once
 
-#include "services.h"
+#include "core/services.h"
 
 #include <map>
 #include <memory>

@@ -1,5 +1,5 @@
 // Message boxes and the open-file dialog on Qt Widgets.
-#include "qt_prompts.h"
+#include "platform/qt_prompts.h"
 
 #include <QApplication>
 #include <QFileDialog>

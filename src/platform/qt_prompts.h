@@ -1,7 +1,7 @@
 // Message boxes and the open-file dialog on Qt Widgets.
 #pragma once
 
-#include "services.h"
+#include "core/services.h"
 
 namespace kw::platform {
 

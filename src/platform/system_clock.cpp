@@ -1,5 +1,5 @@
 // The real clock.
-#include "system_clock.h"
+#include "platform/system_clock.h"
 
 #include <QDateTime>
 #include <QThread>

@@ -1,7 +1,7 @@
 // The real clock: local time, a monotonic millisecond tick and a sleep.
 #pragma once
 
-#include "services.h"
+#include "core/services.h"
 
 namespace kw::platform {
 

@@ -1,7 +1,7 @@
 // Whatever a document, settings file or language file holds, the readers end normally.
-#include "i18n/string_table.h"
-#include "project/settings.h"
-#include "xml/document.h"
+#include "core/i18n/string_table.h"
+#include "core/project/settings.h"
+#include "core/xml/document.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The communication parameters document: defaults, the reading rule of each kind of control,
 // values written back unchanged, and the writer.
-#include "params/par_gen.h"
+#include "core/params/par_gen.h"
 
-#include "project/project_store.h"
-#include "xml/document.h"
+#include "core/project/project_store.h"
+#include "core/xml/document.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Projects: start-up in a program folder, create, list, open, the device kind and the launcher.
 #include "core/test_support.h"
-#include "project/project_store.h"
+#include "core/project/project_store.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // launcher and the clock.
 #pragma once
 
-#include "services.h"
+#include "core/services.h"
 #include "support/test_files.h"
 
 #include <string>

@@ -2,10 +2,10 @@
 // from a script, so a test can assert the exact texts shown and drive modal screens.
 #pragma once
 
-#include "app_context.h"
-#include "project/app_state.h"
-#include "screen.h"
-#include "services.h"
+#include "gui/app_context.h"
+#include "core/project/app_state.h"
+#include "gui/screen.h"
+#include "core/services.h"
 
 #include <QAbstractButton>
 #include <QDialog>

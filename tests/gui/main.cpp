@@ -1,16 +1,29 @@
-// Runs every registered QtTest class. "kw_gui_tests Class [QtTest options]" runs one class.
-#include "test_registry.h"
+// Runs every registered QtTest class. "kw_gui_tests Class [QtTest options]" runs one class;
+// "kw_gui_tests --check-listed A B ..." fails when a registered class is not among A B ...
+#include "gui/test_registry.h"
 
 #include <QApplication>
 #include <QTest>
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     auto tests = kw::test::registeredTests();
     std::sort(tests.begin(), tests.end(),
               [](const auto& a, const auto& b) { return a.name < b.name; });
+
+    if (argc > 1 && std::string(argv[1]) == "--check-listed") {
+        int missing = 0;
+        for (const auto& test : tests)
+            if (std::find(argv + 2, argv + argc, test.name) == argv + argc) {
+                std::fprintf(stderr, "Test class %s is not listed in tests/CMakeLists.txt\n",
+                             test.name.c_str());
+                ++missing;
+            }
+        return missing ? 1 : 0;
+    }
 
     std::vector<char*> args(argv, argv + argc);
     if (argc > 1 && argv[1][0] != '-') {

@@ -2,7 +2,7 @@
 // value or one "row" per line with its attributes in order, the version comment after the root.
 #pragma once
 
-#include "params/par_gen.h"
+#include "core/params/par_gen.h"
 
 #include <string>
 #include <utility>

@@ -1,8 +1,8 @@
 // Build_Bank_Image and the C text of banks 1 and 2.
-#include "compiler/bank_image.h"
+#include "core/compiler/bank_image.h"
 
-#include "compiler/byte_order.h"
-#include "compiler/project_input.h"
+#include "core/compiler/byte_order.h"
+#include "core/compiler/project_input.h"
 
 #include <algorithm>
 

@@ -2,10 +2,10 @@
 // banks 1 and 2 hold the frame lists, the register maps and the bank parameter block.
 #pragma once
 
-#include "compiler/image_layout.h"
-#include "compiler/project_documents.h"
-#include "compiler/project_input.h"
-#include "services.h"
+#include "core/compiler/image_layout.h"
+#include "core/compiler/project_documents.h"
+#include "core/compiler/project_input.h"
+#include "core/services.h"
 
 #include <cstdint>
 #include <string>

@@ -1,7 +1,7 @@
 // Little-endian stores into image buffers, byte by byte, independent of the host's byte order.
 #pragma once
 
-#include "compiler/image_layout.h"
+#include "core/compiler/image_layout.h"
 
 #include <cstddef>
 #include <cstdint>

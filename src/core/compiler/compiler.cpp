@@ -1,7 +1,7 @@
 // Build_Images and Save_Images: the two linear-image passes, the nine files, the atomic write.
-#include "compiler/compiler.h"
+#include "core/compiler/compiler.h"
 
-#include "compiler/linear_images.h"
+#include "core/compiler/linear_images.h"
 
 namespace kw::compiler {
 

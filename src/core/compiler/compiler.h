@@ -3,12 +3,12 @@
 // image files into the project's "bin" folder, all or nothing.
 #pragma once
 
-#include "compiler/bank_image.h"
-#include "compiler/image_layout.h"
-#include "compiler/project_documents.h"
-#include "compiler/project_input.h"
-#include "io/atomic_file.h"
-#include "services.h"
+#include "core/compiler/bank_image.h"
+#include "core/compiler/image_layout.h"
+#include "core/compiler/project_documents.h"
+#include "core/compiler/project_input.h"
+#include "core/io/atomic_file.h"
+#include "core/services.h"
 
 #include <filesystem>
 #include <memory>

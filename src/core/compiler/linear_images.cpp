@@ -1,9 +1,9 @@
 // Reading the frame lists, default values and register maps into the linear images' tables,
 // the general parameter block, and the section writers.
-#include "compiler/linear_images.h"
+#include "core/compiler/linear_images.h"
 
-#include "compiler/byte_order.h"
-#include "text/convert.h"
+#include "core/compiler/byte_order.h"
+#include "core/text/convert.h"
 
 namespace kw::compiler {
 

@@ -2,10 +2,10 @@
 // default values, register maps and the checksummed general parameter section.
 #pragma once
 
-#include "compiler/bank_image.h"
-#include "compiler/image_layout.h"
-#include "compiler/project_documents.h"
-#include "compiler/project_input.h"
+#include "core/compiler/bank_image.h"
+#include "core/compiler/image_layout.h"
+#include "core/compiler/project_documents.h"
+#include "core/compiler/project_input.h"
 
 #include <cstdint>
 #include <string_view>

@@ -1,7 +1,7 @@
 // Loading the project documents and reading their values for the compiler.
-#include "compiler/project_documents.h"
+#include "core/compiler/project_documents.h"
 
-#include "text/convert.h"
+#include "core/text/convert.h"
 
 namespace kw::compiler {
 

@@ -2,7 +2,7 @@
 // readers of their values that stop the compilation with a message naming file, row and value.
 #pragma once
 
-#include "xml/document.h"
+#include "core/xml/document.h"
 
 #include <array>
 #include <cstdint>

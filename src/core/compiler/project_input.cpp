@@ -1,7 +1,7 @@
 // Reading the rows of the table documents into plain values.
-#include "compiler/project_input.h"
+#include "core/compiler/project_input.h"
 
-#include "text/convert.h"
+#include "core/text/convert.h"
 
 namespace kw::compiler {
 

@@ -2,7 +2,7 @@
 // image and the linear images are both built from them.
 #pragma once
 
-#include "compiler/project_documents.h"
+#include "core/compiler/project_documents.h"
 
 #include <cstdint>
 #include <optional>

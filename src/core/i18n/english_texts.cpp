@@ -1,5 +1,5 @@
 // The built-in English user-interface texts, entry i at index i.
-#include "i18n/string_table.h"
+#include "core/i18n/string_table.h"
 
 namespace kw {
 

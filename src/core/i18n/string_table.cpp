@@ -1,8 +1,8 @@
 // The string table and the language-file reader.
-#include "i18n/string_table.h"
+#include "core/i18n/string_table.h"
 
-#include "io/atomic_file.h"
-#include "text/convert.h"
+#include "core/io/atomic_file.h"
+#include "core/text/convert.h"
 
 #include <system_error>
 

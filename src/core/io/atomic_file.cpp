@@ -1,5 +1,5 @@
 // Whole-file writes through a temporary file in the same folder and a rename.
-#include "io/atomic_file.h"
+#include "core/io/atomic_file.h"
 
 #include <atomic>
 #include <cerrno>

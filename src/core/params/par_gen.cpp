@@ -1,8 +1,8 @@
 // The communication parameters document "ParGen.xml".
-#include "params/par_gen.h"
+#include "core/params/par_gen.h"
 
-#include "text/convert.h"
-#include "xml/document.h"
+#include "core/text/convert.h"
+#include "core/xml/document.h"
 
 #include <cassert>
 

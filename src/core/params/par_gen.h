@@ -2,7 +2,7 @@
 // reading rules of each kind of control and the writer.
 #pragma once
 
-#include "io/atomic_file.h"
+#include "core/io/atomic_file.h"
 
 #include <array>
 #include <filesystem>

@@ -1,5 +1,5 @@
 // The application state's path fields.
-#include "project/app_state.h"
+#include "core/project/app_state.h"
 
 namespace kw {
 

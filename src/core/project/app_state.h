@@ -1,8 +1,8 @@
 // The application state the main window owns for the whole run.
 #pragma once
 
-#include "i18n/string_table.h"
-#include "project/settings.h"
+#include "core/i18n/string_table.h"
+#include "core/project/settings.h"
 
 #include <filesystem>
 #include <string>

@@ -1,8 +1,8 @@
 // Projects under PROJECTS, the start-up that needs no window, the device kind and the launcher.
-#include "project/project_store.h"
+#include "core/project/project_store.h"
 
-#include "text/convert.h"
-#include "xml/document.h"
+#include "core/text/convert.h"
+#include "core/xml/document.h"
 
 #include <system_error>
 

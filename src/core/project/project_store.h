@@ -1,8 +1,8 @@
 // Projects: one folder per configuration under PROJECTS, with a "bin" folder for the images.
 #pragma once
 
-#include "project/app_state.h"
-#include "services.h"
+#include "core/project/app_state.h"
+#include "core/services.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -1,7 +1,7 @@
 // Reading and writing "Wendrix.xml".
-#include "project/settings.h"
+#include "core/project/settings.h"
 
-#include "xml/document.h"
+#include "core/xml/document.h"
 
 namespace kw {
 

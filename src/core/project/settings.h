@@ -1,7 +1,7 @@
 // The application settings and their file "Wendrix.xml" beside the program.
 #pragma once
 
-#include "io/atomic_file.h"
+#include "core/io/atomic_file.h"
 
 #include <filesystem>
 #include <string>

@@ -1,10 +1,10 @@
 // The receive and transmit CAN frame lists of the four frame list screens.
-#include "tables/frame_list.h"
+#include "core/tables/frame_list.h"
 
-#include "i18n/string_table.h"
-#include "project/app_state.h"
-#include "services.h"
-#include "text/convert.h"
+#include "core/i18n/string_table.h"
+#include "core/project/app_state.h"
+#include "core/services.h"
+#include "core/text/convert.h"
 
 namespace kw::tables {
 

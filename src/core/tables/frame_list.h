@@ -3,10 +3,10 @@
 // messages, the row commands and the writers.
 #pragma once
 
-#include "io/atomic_file.h"
-#include "tables/row_ops.h"
-#include "tables/table.h"
-#include "xml/document.h"
+#include "core/io/atomic_file.h"
+#include "core/tables/row_ops.h"
+#include "core/tables/table.h"
+#include "core/xml/document.h"
 
 #include <filesystem>
 #include <memory>

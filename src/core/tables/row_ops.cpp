@@ -1,9 +1,9 @@
 // The row routines shared by the frame list screens.
-#include "tables/row_ops.h"
+#include "core/tables/row_ops.h"
 
-#include "i18n/string_table.h"
-#include "services.h"
-#include "text/convert.h"
+#include "core/i18n/string_table.h"
+#include "core/services.h"
+#include "core/text/convert.h"
 
 namespace kw::tables {
 

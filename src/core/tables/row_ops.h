@@ -2,7 +2,7 @@
 // the check of a list of default byte values.
 #pragma once
 
-#include "tables/table.h"
+#include "core/tables/table.h"
 
 #include <string>
 #include <string_view>

@@ -1,7 +1,7 @@
 // The text grid behind the table screens.
-#include "tables/table.h"
+#include "core/tables/table.h"
 
-#include "text/convert.h"
+#include "core/text/convert.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 // Integer text conversion and case-insensitive comparison.
-#include "text/convert.h"
+#include "core/text/convert.h"
 
 #include <limits>
 

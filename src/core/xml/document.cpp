@@ -1,5 +1,5 @@
 // XML document conventions over pugixml.
-#include "xml/document.h"
+#include "core/xml/document.h"
 
 #include <sstream>
 

@@ -2,7 +2,7 @@
 // value, table documents with one node per line and the values as attributes.
 #pragma once
 
-#include "io/atomic_file.h"
+#include "core/io/atomic_file.h"
 
 #include <filesystem>
 #include <memory>

@@ -1,10 +1,10 @@
 // The communication parameters screen.
-#include "params/TFParGen2.h"
+#include "gui/params/TFParGen2.h"
 
-#include "qt_text.h"
-#include "widgets/collapsible_panel_group.h"
-#include "widgets/screen_layout.h"
-#include "widgets/title_panel.h"
+#include "gui/qt_text.h"
+#include "gui/widgets/collapsible_panel_group.h"
+#include "gui/widgets/screen_layout.h"
+#include "gui/widgets/title_panel.h"
 
 #include <QCheckBox>
 #include <QComboBox>

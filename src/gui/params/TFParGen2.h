@@ -2,8 +2,8 @@
 // kept in the project's "ParGen.xml".
 #pragma once
 
-#include "params/par_gen.h"
-#include "screen.h"
+#include "core/params/par_gen.h"
+#include "gui/screen.h"
 
 #include <array>
 

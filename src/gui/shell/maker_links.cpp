@@ -1,7 +1,7 @@
 // The label that shows the maker's web address and opens the home page.
-#include "shell/maker_links.h"
+#include "gui/shell/maker_links.h"
 
-#include "widgets/screen_layout.h"
+#include "gui/widgets/screen_layout.h"
 
 #include <QLabel>
 

@@ -1,8 +1,8 @@
 // The maker's web pages that the configurator opens in the browser.
 #pragma once
 
-#include "project/app_state.h"
-#include "services.h"
+#include "core/project/app_state.h"
+#include "core/services.h"
 
 #include <string>
 

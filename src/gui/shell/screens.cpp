@@ -1,14 +1,14 @@
 // Creation of the screens in the start-up order.
-#include "shell/screens.h"
+#include "gui/shell/screens.h"
 
-#include "params/TFParGen2.h"
-#include "shell/tf_about.h"
-#include "shell/tf_new_project.h"
-#include "shell/tf_open_conf.h"
-#include "tables/TFReceiveCANFrames_A.h"
-#include "tables/TFReceiveCANFrames_K.h"
-#include "tables/TFTransmitCANFrames_A.h"
-#include "tables/TFTransmitCANFrames_K.h"
+#include "gui/params/TFParGen2.h"
+#include "gui/shell/TFAbout.h"
+#include "gui/shell/TFNew_Project.h"
+#include "gui/shell/TFOpenConf.h"
+#include "gui/tables/TFReceiveCANFrames_A.h"
+#include "gui/tables/TFReceiveCANFrames_K.h"
+#include "gui/tables/TFTransmitCANFrames_A.h"
+#include "gui/tables/TFTransmitCANFrames_K.h"
 
 namespace kw::gui {
 

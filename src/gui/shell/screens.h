@@ -2,7 +2,7 @@
 // until the end of the run. A screen that is not built yet stays null: its button opens nothing.
 #pragma once
 
-#include "app_context.h"
+#include "gui/app_context.h"
 
 class QWidget;
 

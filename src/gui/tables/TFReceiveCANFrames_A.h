@@ -2,7 +2,7 @@
 // ("RCobDef.xml") with Cob-ID, dimension and mnemonic; the identifier format is the port's.
 #pragma once
 
-#include "tables/frame_list_screen.h"
+#include "gui/tables/frame_list_screen.h"
 
 namespace kw::gui {
 

@@ -2,7 +2,7 @@
 // ("RCobDef.xml") with format, time-out, remote request and default values per frame.
 #pragma once
 
-#include "tables/frame_list_screen.h"
+#include "gui/tables/frame_list_screen.h"
 
 namespace kw::gui {
 

@@ -2,7 +2,7 @@
 // ("TCobDef.xml") with Cob-ID, dimension, remote request and mnemonic.
 #pragma once
 
-#include "tables/frame_list_screen.h"
+#include "gui/tables/frame_list_screen.h"
 
 namespace kw::gui {
 

@@ -2,7 +2,7 @@
 // ("TCobDef.xml") with format, triggers, timer and default values per frame.
 #pragma once
 
-#include "tables/frame_list_screen.h"
+#include "gui/tables/frame_list_screen.h"
 
 namespace kw::gui {
 

@@ -1,9 +1,9 @@
 // The frame list screens' shared body.
-#include "tables/frame_list_screen.h"
+#include "gui/tables/frame_list_screen.h"
 
-#include "widgets/screen_layout.h"
-#include "widgets/text_grid.h"
-#include "widgets/title_panel.h"
+#include "gui/widgets/screen_layout.h"
+#include "gui/widgets/text_grid.h"
+#include "gui/widgets/title_panel.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>

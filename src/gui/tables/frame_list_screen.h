@@ -2,8 +2,8 @@
 // commands and OK / Cancel over one core frame list.
 #pragma once
 
-#include "screen.h"
-#include "tables/frame_list.h"
+#include "gui/screen.h"
+#include "core/tables/frame_list.h"
 
 #include <memory>
 

@@ -1,5 +1,5 @@
 // Collapsible panels stacked in a vertically scrolling group.
-#include "widgets/collapsible_panel_group.h"
+#include "gui/widgets/collapsible_panel_group.h"
 
 #include <QApplication>
 #include <QChildEvent>

@@ -1,5 +1,5 @@
 // A panel with its own background colour.
-#include "widgets/colour_panel.h"
+#include "gui/widgets/colour_panel.h"
 
 namespace kw::gui {
 

@@ -1,5 +1,5 @@
 // Image buttons and the pictures the kit draws for them.
-#include "widgets/image_button.h"
+#include "gui/widgets/image_button.h"
 
 #include <QPainter>
 #include <QPainterPath>

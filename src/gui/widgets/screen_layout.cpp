@@ -1,5 +1,5 @@
 // Small builders for what every screen repeats.
-#include "widgets/screen_layout.h"
+#include "gui/widgets/screen_layout.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

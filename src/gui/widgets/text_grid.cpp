@@ -1,7 +1,7 @@
 // The text grid of the table screens.
-#include "widgets/text_grid.h"
+#include "gui/widgets/text_grid.h"
 
-#include "qt_text.h"
+#include "gui/qt_text.h"
 
 #include <QApplication>
 #include <QComboBox>

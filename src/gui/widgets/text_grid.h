@@ -2,7 +2,7 @@
 // with text, drop-down and checkbox cells.
 #pragma once
 
-#include "tables/table.h"
+#include "core/tables/table.h"
 
 #include <QAbstractTableModel>
 #include <QPointer>

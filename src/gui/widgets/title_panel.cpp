@@ -1,5 +1,5 @@
 // The title panel every screen carries.
-#include "widgets/title_panel.h"
+#include "gui/widgets/title_panel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -2,7 +2,7 @@
 // with room for a further line (a link) below them and for buttons at the right.
 #pragma once
 
-#include "widgets/colour_panel.h"
+#include "gui/widgets/colour_panel.h"
 
 class QLabel;
 class QHBoxLayout;

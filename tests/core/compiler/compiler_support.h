@@ -1,8 +1,8 @@
 // Helpers for the compiler tests: a fixed clock, documents built from rows, little-endian reads.
 #pragma once
 
-#include "compiler/compiler.h"
-#include "services.h"
+#include "core/compiler/compiler.h"
+#include "core/services.h"
 #include "support/project_documents.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 // A whole compilation: the nine files, the C text of the banks, and the all-or-nothing write.
-#include "compiler/compiler.h"
-#include "compiler_support.h"
+#include "core/compiler/compiler.h"
+#include "core/compiler/compiler_support.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Linear images of the device with Ethernet port: general parameter section, frame tables,
 // default values and register maps.
-#include "compiler/linear_images.h"
-#include "compiler_support.h"
+#include "core/compiler/linear_images.h"
+#include "core/compiler/compiler_support.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // The four frame lists: the check on OK with its exact messages, loading with the fallbacks of
 // each screen, the writers and documents passed from one screen to the other.
-#include "tables/frame_list.h"
+#include "core/tables/frame_list.h"
 
 #include "core/tables/scripted_prompts.h"
 #include "core/test_support.h"
-#include "i18n/string_table.h"
-#include "project/app_state.h"
+#include "core/i18n/string_table.h"
+#include "core/project/app_state.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The shared row routines: delete, insert, copy and paste a row, and the default value check.
-#include "tables/row_ops.h"
+#include "core/tables/row_ops.h"
 
 #include "core/tables/scripted_prompts.h"
-#include "i18n/string_table.h"
+#include "core/i18n/string_table.h"
 
 #include <gtest/gtest.h>
 

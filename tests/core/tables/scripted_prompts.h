@@ -2,7 +2,7 @@
 // script (Yes when the script has run out).
 #pragma once
 
-#include "services.h"
+#include "core/services.h"
 
 #include <deque>
 #include <string>

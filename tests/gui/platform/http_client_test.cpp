@@ -2,7 +2,7 @@
 // cookies never kept, redirects not followed, and the time-out.
 #include "gui/test_registry.h"
 
-#include "qt_http_client.h"
+#include "platform/qt_http_client.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>

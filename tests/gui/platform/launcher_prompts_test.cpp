@@ -1,10 +1,10 @@
 // The real launcher with real processes, and the message boxes' buttons mapped to answers.
 #include "gui/test_registry.h"
 
-#include "project/project_store.h"
-#include "qt_launcher.h"
-#include "qt_prompts.h"
-#include "system_clock.h"
+#include "core/project/project_store.h"
+#include "platform/qt_launcher.h"
+#include "platform/qt_prompts.h"
+#include "platform/system_clock.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -3,12 +3,12 @@
 #include "gui/fakes.h"
 #include "gui/test_registry.h"
 
-#include "io/atomic_file.h"
-#include "project/project_store.h"
-#include "qt_text.h"
-#include "shell/maker_links.h"
-#include "shell/screens.h"
-#include "shell/tf_wendrixo_firmware.h"
+#include "core/io/atomic_file.h"
+#include "core/project/project_store.h"
+#include "gui/qt_text.h"
+#include "gui/shell/maker_links.h"
+#include "gui/shell/screens.h"
+#include "gui/shell/TFWendrixoFirmWare.h"
 
 #include <QLineEdit>
 #include <QListWidget>

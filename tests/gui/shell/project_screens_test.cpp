@@ -3,11 +3,11 @@
 #include "gui/fakes.h"
 #include "gui/test_registry.h"
 
-#include "project/project_store.h"
-#include "shell/maker_links.h"
-#include "shell/tf_about.h"
-#include "shell/tf_new_project.h"
-#include "shell/tf_open_conf.h"
+#include "core/project/project_store.h"
+#include "gui/shell/maker_links.h"
+#include "gui/shell/TFAbout.h"
+#include "gui/shell/TFNew_Project.h"
+#include "gui/shell/TFOpenConf.h"
 
 #include <QLineEdit>
 #include <QListWidget>

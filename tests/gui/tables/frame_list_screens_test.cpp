@@ -4,16 +4,16 @@
 #include "gui/fakes.h"
 #include "gui/test_registry.h"
 
-#include "io/atomic_file.h"
-#include "project/project_store.h"
-#include "qt_text.h"
-#include "shell/screens.h"
-#include "shell/tf_wendrixo_firmware.h"
-#include "tables/TFReceiveCANFrames_A.h"
-#include "tables/TFReceiveCANFrames_K.h"
-#include "tables/TFTransmitCANFrames_A.h"
-#include "tables/TFTransmitCANFrames_K.h"
-#include "widgets/text_grid.h"
+#include "core/io/atomic_file.h"
+#include "core/project/project_store.h"
+#include "gui/qt_text.h"
+#include "gui/shell/screens.h"
+#include "gui/shell/TFWendrixoFirmWare.h"
+#include "gui/tables/TFReceiveCANFrames_A.h"
+#include "gui/tables/TFReceiveCANFrames_K.h"
+#include "gui/tables/TFTransmitCANFrames_A.h"
+#include "gui/tables/TFTransmitCANFrames_K.h"
+#include "gui/widgets/text_grid.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>

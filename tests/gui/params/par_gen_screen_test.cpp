@@ -2,13 +2,13 @@
 #include "gui/fakes.h"
 #include "gui/test_registry.h"
 
-#include "params/TFParGen2.h"
-#include "params/par_gen.h"
-#include "project/project_store.h"
-#include "qt_text.h"
-#include "shell/screens.h"
-#include "shell/tf_wendrixo_firmware.h"
-#include "widgets/collapsible_panel_group.h"
+#include "gui/params/TFParGen2.h"
+#include "core/params/par_gen.h"
+#include "core/project/project_store.h"
+#include "gui/qt_text.h"
+#include "gui/shell/screens.h"
+#include "gui/shell/TFWendrixoFirmWare.h"
+#include "gui/widgets/collapsible_panel_group.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -358,4 +358,4 @@ private slots:
 using kw::gui::TFParGen2Test;
 KW_GUI_TEST(TFParGen2Test)
 
-#include "tfpargen2_test.moc"
+#include "par_gen_screen_test.moc"

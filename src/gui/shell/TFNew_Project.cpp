@@ -1,10 +1,10 @@
 // TFNew_Project: the name of a new configuration.
-#include "shell/tf_new_project.h"
+#include "gui/shell/TFNew_Project.h"
 
-#include "project/project_store.h"
-#include "qt_text.h"
-#include "widgets/screen_layout.h"
-#include "widgets/title_panel.h"
+#include "core/project/project_store.h"
+#include "gui/qt_text.h"
+#include "gui/widgets/screen_layout.h"
+#include "gui/widgets/title_panel.h"
 
 #include <QLabel>
 #include <QLineEdit>

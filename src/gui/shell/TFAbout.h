@@ -1,7 +1,7 @@
 // TFAbout: the about box with the software code, version and the maker's web address.
 #pragma once
 
-#include "screen.h"
+#include "gui/screen.h"
 
 class QLabel;
 class QPushButton;

@@ -1,10 +1,10 @@
 // TFOpenConf: the list of configurations to open.
-#include "shell/tf_open_conf.h"
+#include "gui/shell/TFOpenConf.h"
 
-#include "project/project_store.h"
-#include "qt_text.h"
-#include "widgets/screen_layout.h"
-#include "widgets/title_panel.h"
+#include "core/project/project_store.h"
+#include "gui/qt_text.h"
+#include "gui/widgets/screen_layout.h"
+#include "gui/widgets/title_panel.h"
 
 #include <QLabel>
 #include <QListWidget>

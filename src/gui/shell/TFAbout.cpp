@@ -1,10 +1,10 @@
 // TFAbout: fixed English texts; it is not re-texted on a language change.
-#include "shell/tf_about.h"
+#include "gui/shell/TFAbout.h"
 
-#include "qt_text.h"
-#include "shell/maker_links.h"
-#include "widgets/image_button.h"
-#include "widgets/screen_layout.h"
+#include "gui/qt_text.h"
+#include "gui/shell/maker_links.h"
+#include "gui/widgets/image_button.h"
+#include "gui/widgets/screen_layout.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

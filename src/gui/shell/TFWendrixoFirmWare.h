@@ -3,8 +3,8 @@
 // when it closes.
 #pragma once
 
-#include "app_context.h"
-#include "shell/screens.h"
+#include "gui/app_context.h"
+#include "gui/shell/screens.h"
 
 #include <QWidget>
 #include <functional>

@@ -1,7 +1,7 @@
 // TFNew_Project: asks for the name of a new configuration and creates its folder.
 #pragma once
 
-#include "screen.h"
+#include "gui/screen.h"
 
 class QLabel;
 class QLineEdit;

@@ -1,16 +1,16 @@
 // TFWendrixoFirmWare: the main window and its step workflow.
-#include "shell/tf_wendrixo_firmware.h"
+#include "gui/shell/TFWendrixoFirmWare.h"
 
-#include "compiler/compiler.h"
-#include "project/project_store.h"
-#include "qt_text.h"
-#include "screen.h"
-#include "shell/maker_links.h"
-#include "shell/tf_open_conf.h"
-#include "widgets/colour_panel.h"
-#include "widgets/image_button.h"
-#include "widgets/screen_layout.h"
-#include "widgets/title_panel.h"
+#include "core/compiler/compiler.h"
+#include "core/project/project_store.h"
+#include "gui/qt_text.h"
+#include "gui/screen.h"
+#include "gui/shell/maker_links.h"
+#include "gui/shell/TFOpenConf.h"
+#include "gui/widgets/colour_panel.h"
+#include "gui/widgets/image_button.h"
+#include "gui/widgets/screen_layout.h"
+#include "gui/widgets/title_panel.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>

@@ -1,7 +1,7 @@
 // TFOpenConf: lists the configurations under PROJECTS and lets the user pick one.
 #pragma once
 
-#include "screen.h"
+#include "gui/screen.h"
 
 #include <string>
 #include <vector>
