@@ -27,7 +27,7 @@ constexpr int kMapRows = 3584;
 std::string parGen() {
     using params::Element;
     params::ParGen p;
-    p.setDevice(params::kDeviceWithEthernet);
+    p.setDevice(DeviceKind::WithEthernet);
     p.setPosition(Element::BaudRateCAN, 6);
     p.setPosition(Element::CANType, 1);
     p.setPosition(Element::Serial, 1);

@@ -1,12 +1,12 @@
 // kw52917-configurator: builds the services and the main window, then runs the event loop.
 #include "gui/dialog_runner.h"
 #include "core/project/project_store.h"
+#include "core/system_clock.h"
 #include "platform/qt_http_client.h"
 #include "platform/qt_launcher.h"
 #include "platform/qt_prompts.h"
 #include "gui/shell/screens.h"
 #include "gui/shell/TFWendrixoFirmWare.h"
-#include "platform/system_clock.h"
 
 #include <QApplication>
 #include <QDir>
@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
 
     kw::platform::QtPrompts prompts;
     kw::platform::QtLauncher launcher;
-    kw::platform::SystemClock clock;
+    kw::SystemClock clock;
     kw::platform::QtHttpClient http;
     kw::gui::ExecDialogRunner dialogs;
     kw::gui::AppContext ctx{state, prompts, launcher, clock, dialogs, &http, nullptr};

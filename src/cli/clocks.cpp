@@ -1,28 +1,9 @@
-// The command-line tool's clocks.
+// The command-line tool's fixed clock.
 #include "cli/clocks.h"
 
 #include <chrono>
-#include <ctime>
-#include <thread>
 
 namespace kw::cli {
-
-LocalDateTime LocalClock::now() {
-    const std::time_t t = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&t, &local);
-    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
-            local.tm_hour,        local.tm_min,     local.tm_sec};
-}
-
-std::int64_t LocalClock::tickMs() {
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
-
-void LocalClock::sleepMs(int ms) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms < 0 ? 0 : ms));
-}
 
 std::optional<LocalDateTime> parseLocalDateTime(std::string_view text) {
     static constexpr std::string_view kPattern = "dddd-dd-ddTdd:dd:dd";

@@ -1,22 +1,14 @@
-// Clocks for the command-line tool: the local time of the machine, or a fixed time given on the
-// command line for reproducible images.
+// The command-line tool's fixed clock: a time given on the command line for reproducible images.
 #pragma once
 
-#include "core/services.h"
+#include "core/system_clock.h"
 
 #include <optional>
 #include <string_view>
 
 namespace kw::cli {
 
-class LocalClock : public Clock {
-public:
-    LocalDateTime now() override;
-    std::int64_t tickMs() override;
-    void sleepMs(int ms) override;
-};
-
-class FixedClock : public LocalClock {
+class FixedClock : public SystemClock {
 public:
     explicit FixedClock(const LocalDateTime& when) : m_when(when) {}
     LocalDateTime now() override { return m_when; }

@@ -88,7 +88,7 @@ int compile(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         err << "kw52917 compile: the project folder is missing\n" << kUsage;
         return 2;
     }
-    LocalClock localClock;
+    SystemClock localClock;
     FixedClock fixedClock(fixedTime.value_or(LocalDateTime{}));
     Clock& clock = fixedTime ? static_cast<Clock&>(fixedClock) : localClock;
     const compiler::SaveResult result =

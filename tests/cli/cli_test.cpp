@@ -1,5 +1,6 @@
 // kw52917: help, version and the string table printed as a language file.
 #include "cli/cli_support.h"
+#include "core/i18n/string_table.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -35,7 +36,16 @@ TEST(Strings, PrintsTheEnglishTableExactly) {
     const CliResult r = runCli({"strings"});
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(r.err, "");
-    EXPECT_EQ(r.out, readBytes(fixture("lang/english_reference.lng")));
+    // The inherited 800 entries as the reference lists them, then the configurator's own.
+    const std::string reference = readBytes(fixture("lang/english_reference.lng"));
+    ASSERT_EQ(r.out.substr(0, reference.size()), reference);
+    EXPECT_EQ(line(r.out, 800), "STR800 = " + kPilcrow +
+                                    "The default values are shown; the file is replaced only "
+                                    "when you confirm with OK." +
+                                    kPilcrow);
+    EXPECT_EQ(line(r.out, StringTable::kSize - 1).substr(0, 9),
+              "STR" + std::to_string(StringTable::kSize - 1) + " = ");
+    EXPECT_EQ(line(r.out, StringTable::kSize), "<none>");
 }
 
 TEST(Strings, AppliesTheLanguageFileByTheReaderRules) {
@@ -48,7 +58,8 @@ TEST(Strings, AppliesTheLanguageFileByTheReaderRules) {
     EXPECT_EQ(line(r.out, 3), "STR3 = " + kPilcrow + "Step 3" + kPilcrow); // "str3" ignored
     EXPECT_EQ(line(r.out, 1), "STR1 = " + kPilcrow + "Step 1" + kPilcrow);
     EXPECT_EQ(line(r.out, 799), "STR799 = " + kPilcrow + " " + kPilcrow);
-    EXPECT_EQ(line(r.out, 800), "<none>"); // STR800 is no entry
+    EXPECT_EQ(line(r.out, 800), "STR800 = " + kPilcrow + "beyond" + kPilcrow); // our own texts
+    EXPECT_EQ(r.out.find("beyond the table"), std::string::npos); // index outside the table
 }
 
 TEST(Strings, OutputFedBackReproducesItself) {
@@ -101,7 +112,7 @@ TEST(Executable, VersionAndStringsThroughTheRealProgram) {
     EXPECT_EQ(version.out, "kw52917 2.002\n");
     EXPECT_EQ(version.code, 0);
     const CliResult strings = test::runProgram({"strings"}, logs.path());
-    EXPECT_EQ(strings.out, readBytes(fixture("lang/english_reference.lng")));
+    EXPECT_EQ(strings.out, test::runInProcess({"strings"}).out);
     EXPECT_EQ(strings.code, 0);
 }
 

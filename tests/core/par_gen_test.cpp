@@ -68,7 +68,7 @@ TEST(ParGenWriter, NewProjectWritesOneLineWithEveryDefaultThenTheComment) {
 
 TEST(ParGenWriter, WritesAllElementsWhateverTheDevice) {
     ParGen p;
-    p.setDevice(kDeviceWithEthernet);
+    p.setDevice(DeviceKind::WithEthernet);
     p.setPosition(E::CANType, 1);
     p.setText(E::TimeOut_Data, "");
     p.setText(E::Ethernet_IP4, " 7x");
@@ -121,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"device_lower_case", "<Select_Device>device with ethernet port</Select_Device>",
                  E::Select_Device, 1, kWith},
         ReadCase{"device_leading_blank", "<Select_Device> " + kWith + "</Select_Device>",
-                 E::Select_Device, 0, "Device Without Ethernet Port"},
+                 E::Select_Device, 1, kWith},
         ReadCase{"device_unknown", "<Select_Device>Gateway</Select_Device>", E::Select_Device, 0,
                  "Device Without Ethernet Port"},
         ReadCase{"baud_letters", "<BaudRateCAN>fast</BaudRateCAN>", E::BaudRateCAN, 8, "8"},
@@ -194,7 +194,7 @@ TEST(ParGenSave, FailedWriteLeavesTheOldFileAndNamesIt) {
     TempDir dir;
     const fs::path file = dir.path() / "ParGen.xml";
     ParGen old;
-    old.setDevice(kDeviceWithEthernet);
+    old.setDevice(DeviceKind::WithEthernet);
     ASSERT_TRUE(old.save(file).ok());
 
     const ChunkWriter failAfter10 = [written = std::size_t(0)](std::FILE* f, const char* data,
@@ -209,19 +209,19 @@ TEST(ParGenSave, FailedWriteLeavesTheOldFileAndNamesIt) {
     EXPECT_EQ(fileText(file), old.documentText());
 }
 
-// The screen's item and the main window's device kind read the same element with different
-// rules: the screen does not trim, the main window does.
+// The screen and the main window read the device kind by one rule (trimmed, letter case
+// ignored), so confirming the screen unchanged keeps the project's kind.
 TEST(ParGenDeviceKind, SavedDeviceDrivesTheMainWindowsDeviceKind) {
+    const DeviceKind eth = DeviceKind::WithEthernet;
+    const DeviceKind noEth = DeviceKind::WithoutEthernet;
     const struct {
         const char* stored;
-        int screenItem;
-        int selectType;
+        DeviceKind kind;
     } cases[] = {
-        {"Device With Ethernet Port", 1, 1},
-        {"device with ethernet port", 1, 1},
-        {" Device With Ethernet Port", 0, 1},
-        {"Device Without Ethernet Port", 0, 0},
-        {"Ethernet", 0, 0},
+        {"Device With Ethernet Port", eth},    {"device with ethernet port", eth},
+        {" Device With Ethernet Port", eth},   {"Device With Ethernet Port \t", eth},
+        {"Device Without Ethernet Port", noEth}, {"Ethernet", noEth},
+        {"Device  With Ethernet Port", noEth},
     };
     TempDir dir;
     const fs::path file = dir.path() / "ParGen.xml";
@@ -230,11 +230,11 @@ TEST(ParGenDeviceKind, SavedDeviceDrivesTheMainWindowsDeviceKind) {
                         file, doc(std::string("<Select_Device>") + c.stored + "</Select_Device>"))
                         .ok());
         const ParGenLoad shown = loadParGen(file);
-        EXPECT_EQ(shown.values.device(), c.screenItem) << c.stored;
-        EXPECT_EQ(selectType377(file), c.selectType) << c.stored;
+        EXPECT_EQ(shown.values.device(), c.kind) << c.stored;
+        EXPECT_EQ(selectType377(file), c.kind) << c.stored;
         // Confirming the screen then writes the kind it showed.
         ASSERT_TRUE(shown.values.save(file).ok());
-        EXPECT_EQ(selectType377(file), c.screenItem) << c.stored;
+        EXPECT_EQ(selectType377(file), c.kind) << c.stored;
     }
 }
 

@@ -104,23 +104,23 @@ struct CreateCase {
     int message;
 };
 
-class CreateProject : public ::testing::TestWithParam<CreateCase> {};
+class CreateProjectRefused : public ::testing::TestWithParam<CreateCase> {};
 
-TEST_P(CreateProject, RefusesWithItsMessageAndCreatesNothing) {
+TEST_P(CreateProjectRefused, RefusesWithItsMessageAndCreatesNothing) {
     TempDir dir;
     AppState state;
     startUp(state, dir.path());
     fs::create_directories(state.Projects_Dir / "Existing");
     const std::set<std::string> before = dir.entries();
 
-    EXPECT_EQ(createProject(state, GetParam().project), GetParam().message);
+    EXPECT_EQ(messageOf(createProject(state, GetParam().project)), GetParam().message);
     EXPECT_EQ(dir.entries(), before);
     EXPECT_FALSE(state.projectOpen());
     EXPECT_EQ(state.projectName(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Names, CreateProject,
+    Names, CreateProjectRefused,
     ::testing::Values(CreateCase{"empty", "", 32}, CreateCase{"existing", "Existing", 31},
                       CreateCase{"parent_then_name", "../x", 30},
                       CreateCase{"sub_folder", "a/b", 30}, CreateCase{"backslash", "a\\b", 30},
@@ -134,21 +134,21 @@ TEST(CreateProjectOk, CreatesTheFolderWithAnEmptyBin) {
     TempDir dir;
     AppState state;
     startUp(state, dir.path());
-    ASSERT_EQ(createProject(state, "Plant 1"), 0);
+    ASSERT_EQ(createProject(state, "Plant 1"), CreateProject::Created);
     EXPECT_EQ(state.projectName(), "Plant 1");
     EXPECT_EQ(state.Project_Dir, state.Projects_Dir / "Plant 1");
     EXPECT_EQ(state.File_TInfoCob, state.Project_Dir / "TInfoCob.xml");
     const std::set<std::string> expected{"MASTER", "LANGUAGE", "PROJECTS", "PROJECTS/Plant 1",
                                          "PROJECTS/Plant 1/bin"};
     EXPECT_EQ(dir.entries(), expected);
-    EXPECT_EQ(createProject(state, "Plant 1"), 31);
+    EXPECT_EQ(createProject(state, "Plant 1"), CreateProject::FolderExists);
 }
 
 TEST(CreateProjectOk, MissingPROJECTSFolderIsRefused) {
     TempDir dir;
     AppState state;
     state.setProgramDir(dir.path());
-    EXPECT_EQ(createProject(state, "Plant1"), 30);
+    EXPECT_EQ(createProject(state, "Plant1"), CreateProject::NameNotValid);
     EXPECT_TRUE(dir.entries().empty());
 }
 
@@ -209,7 +209,7 @@ struct DeviceCase {
 class SelectType377 : public ::testing::TestWithParam<DeviceCase> {};
 
 TEST_P(SelectType377, ReadsTheDeviceKind) {
-    EXPECT_EQ(selectType377(test::fixture(std::string("pargen/") + GetParam().file)),
+    EXPECT_EQ(int(selectType377(test::fixture(std::string("pargen/") + GetParam().file))),
               GetParam().kind);
 }
 
@@ -229,7 +229,7 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST(SelectType377NoProject, EmptyPathIsTheDeviceWithoutEthernet) {
-    EXPECT_EQ(selectType377({}), 0);
+    EXPECT_EQ(selectType377({}), DeviceKind::WithoutEthernet);
 }
 
 TEST(StartProgram, ProgramThatNeverEndsIsAbandonedAfter150Seconds) {

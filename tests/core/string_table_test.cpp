@@ -15,7 +15,7 @@ TEST(EnglishTexts, AllEightHundredAsListed) {
     StringTable t;
     EXPECT_EQ(t.size(), 0);
     t.setEnglishTexts();
-    ASSERT_EQ(t.size(), 800);
+    ASSERT_EQ(t.size(), StringTable::kSize);
     EXPECT_EQ(t.text(9), "None Configuration Opened ");
     EXPECT_EQ(t.text(43), "Page ");
     EXPECT_EQ(t.text(44), " / ");
@@ -23,14 +23,17 @@ TEST(EnglishTexts, AllEightHundredAsListed) {
     EXPECT_EQ(t.text(384), "!! CAN Type must be \"CAN 2.0A (11 bits)\" or \"CAN 2.0B (29 bits)\"");
     EXPECT_EQ(t.text(450), t.text(384));
     EXPECT_EQ(t.text(799), " ");
-    EXPECT_EQ(t.text(800), "");
+    EXPECT_EQ(t.text(StringTable::kSize), "");
     EXPECT_EQ(t.text(-1), "");
 
-    // The whole table against a reference copy kept as a language file.
+    // The inherited table against a reference copy kept as a language file.
     StringTable reference;
     reference.applyLanguageText(test::readBytes(test::fixture("lang/english_reference.lng")));
-    for (int i = 0; i < StringTable::kSize; ++i)
+    for (int i = 0; i < StringTable::kInheritedSize; ++i)
         EXPECT_EQ(t.text(i), reference.text(i)) << "entry " << i;
+    // Each of the configurator's own entries holds a text.
+    for (int i = StringTable::kInheritedSize; i < StringTable::kSize; ++i)
+        EXPECT_GT(t.text(i).size(), 1u) << "entry " << i;
 }
 
 struct LineCase {
@@ -72,7 +75,8 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"comment_inside_pilcrows", "STR7 = " + kPilcrow + " a /#/ b" + kPilcrow, 7, " a"},
         LineCase{"equals_in_text", "STR7 = a = b", 7, "a = b"},
         LineCase{"last_index", "STR799 = Last", 799, "Last"},
-        LineCase{"index_800_ignored", "STR800 = Beyond\nSTR0 = Zero", 0, "Zero"},
+        LineCase{"own_entries_translatable", "STR800 = Eigener Text", 800, "Eigener Text"},
+        LineCase{"index_beyond_table_ignored", "STR100000 = Beyond\nSTR0 = Zero", 0, "Zero"},
         LineCase{"negative_index_ignored", "STR-1 = x", 0, "Begin"},
         LineCase{"empty_index_ignored", "STR = x", 0, "Begin"},
         LineCase{"no_equals_ignored", "STR7 Menu", 7, kEnglish7},
@@ -131,7 +135,7 @@ TEST(LanguageFile, PrintedTableReadsBackUnchanged) {
                         "\nSTR4 = " + kPilcrow);
     t.applyLanguageText("STR5 = caf\xE9"); // Windows-1252
     const std::string printed = t.toLanguageFile();
-    EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 800);
+    EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), StringTable::kSize);
     EXPECT_NE(printed.find("\nSTR3 = " + kPilcrow + "\t tab and blanks \t" + kPilcrow + "\n"),
               std::string::npos);
     EXPECT_NE(printed.find("\nSTR4 = " + kPilcrow + kPilcrow + "\n"), std::string::npos);
@@ -139,7 +143,7 @@ TEST(LanguageFile, PrintedTableReadsBackUnchanged) {
               std::string::npos);
     StringTable back;
     back.applyLanguageText(printed);
-    ASSERT_EQ(back.size(), 800);
+    ASSERT_EQ(back.size(), StringTable::kSize);
     for (int i = 0; i < StringTable::kSize; ++i)
         EXPECT_EQ(back.text(i), t.text(i)) << "entry " << i;
     EXPECT_EQ(back.toLanguageFile(), printed);

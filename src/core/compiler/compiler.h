@@ -17,7 +17,6 @@
 
 namespace kw::compiler {
 
-inline constexpr const char* kBinFolder = "bin";
 inline constexpr const char* kBankSourceName = "bankg.c";
 inline constexpr const char* kK60ImageName = "bank_K60.bin";
 inline constexpr const char* kEsp32ParameterImageName = "bank_ESP32_1.bin";

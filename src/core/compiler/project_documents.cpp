@@ -1,16 +1,12 @@
 // Loading the project documents and reading their values for the compiler.
 #include "core/compiler/project_documents.h"
 
+#include "core/project/device_kind.h"
 #include "core/text/convert.h"
 
 namespace kw::compiler {
 
 namespace fs = std::filesystem;
-
-DocumentPaths DocumentPaths::inFolder(const fs::path& projectDir) {
-    return {projectDir / kParGenName, projectDir / kRCobDefName, projectDir / kRInfoCobName,
-            projectDir / kTCobDefName, projectDir / kTInfoCobName};
-}
 
 std::vector<pugi::xml_node> SourceDocument::rows() const {
     if (!exists())
@@ -110,7 +106,7 @@ std::int32_t ParameterReader::requiredInt32(std::string_view element) const {
 
 bool deviceWithEthernetPort(const SourceDocument& parGen) {
     const auto t = ParameterReader(parGen).text("Select_Device");
-    return t && sameTextTrimmed(*t, "DEVICE WITH ETHERNET PORT");
+    return t && deviceKindOf(*t) == DeviceKind::WithEthernet;
 }
 
 } // namespace kw::compiler

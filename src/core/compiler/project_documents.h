@@ -2,6 +2,7 @@
 // readers of their values that stop the compilation with a message naming file, row and value.
 #pragma once
 
+#include "core/project/project_files.h"
 #include "core/xml/document.h"
 
 #include <array>
@@ -19,18 +20,6 @@ namespace kw::compiler {
 class CompileError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
-};
-
-inline constexpr const char* kParGenName = "ParGen.xml";
-inline constexpr const char* kRCobDefName = "RCobDef.xml";
-inline constexpr const char* kRInfoCobName = "RInfoCob.xml";
-inline constexpr const char* kTCobDefName = "TCobDef.xml";
-inline constexpr const char* kTInfoCobName = "TInfoCob.xml";
-
-// Where the documents are on disk (File_ParGen .. File_TInfoCob).
-struct DocumentPaths {
-    std::filesystem::path parGen, rCobDef, rInfoCob, tCobDef, tInfoCob;
-    static DocumentPaths inFolder(const std::filesystem::path& projectDir);
 };
 
 // The documents' texts; nullopt stands for a document that does not exist.

@@ -24,7 +24,9 @@ FrameRow frameRow(const RowReader& row) {
     f.cobId = number<std::int64_t>(row, "CobID");
     f.dimensin = number<std::int32_t>(row, "Dimensin");
     f.cobType = row.text("CobType");
-    f.timeOutTime = row.int32("TimeOut_Time");
+    // Blanks around the time-out are allowed, as the frame list's check allows them.
+    if (const auto timeOut = row.text("TimeOut_Time"))
+        f.timeOutTime = toInt32(trimView(*timeOut));
     f.timeOut = row.isYes("TimeOut");
     f.rtr = row.isYes("RTR");
     f.rtrTrimmed = row.isYes("RTR", true);

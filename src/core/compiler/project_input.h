@@ -23,7 +23,7 @@ struct FrameRow {
     Number<std::int64_t> cobId; // identifiers convert as 64-bit numbers
     Number<std::int32_t> dimensin;
     std::optional<std::string_view> cobType;
-    std::optional<std::int32_t> timeOutTime;
+    std::optional<std::int32_t> timeOutTime; // "TimeOut_Time" trimmed; nullopt: no integer
     bool timeOut = false;           // "TimeOut" upper-cased is "Y"
     bool rtr = false;               // "RTR" upper-cased is "Y"
     bool rtrTrimmed = false;        // "RTR" trimmed and upper-cased is "Y"
@@ -62,11 +62,10 @@ Int required(const Number<Int>& n, const std::string& document, std::size_t inde
              const char* attribute) {
     if (n.value)
         return *n.value;
-    const std::string where =
-        document + " row " + std::to_string(index + 1) + ": attribute \"" + attribute + "\"";
     if (!n.text)
-        throw CompileError(where + " is missing");
-    throw CompileError(where + " is not a number: \"" + std::string(*n.text) + "\"");
+        throw CompileError(xml::attributeMissing(document, index + 1, attribute));
+    throw CompileError(xml::rowAttribute(document, index + 1, attribute) + " is not a number: \"" +
+                       std::string(*n.text) + "\"");
 }
 
 } // namespace kw::compiler

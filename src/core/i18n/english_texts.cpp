@@ -1,10 +1,12 @@
-// The built-in English user-interface texts, entry i at index i.
+// The built-in English user-interface texts, entry i at index i: the inherited 800, then the
+// configurator's own from 800 on.
 #include "core/i18n/string_table.h"
 
 namespace kw {
 
-const std::array<std::string_view, StringTable::kSize>& StringTable::englishTexts() {
-    static const std::array<std::string_view, kSize> texts = {
+namespace {
+
+constexpr auto kEnglishTexts = std::to_array<std::string_view>({
         /* 0 */ "Begin",
         /* 1 */ "Step 1",
         /* 2 */ "Step 2",
@@ -805,8 +807,19 @@ const std::array<std::string_view, StringTable::kSize>& StringTable::englishText
         /* 797 */ " ",
         /* 798 */ " ",
         /* 799 */ " ",
-    };
-    return texts;
+        // The configurator's own texts.
+        /* 800 */ "The default values are shown; the file is replaced only when you confirm with OK.",
+        /* 801 */ "The list starts empty; the file is replaced only when you confirm with OK.",
+        /* 802 */ "Loading stopped at this row; saving drops it and every row after it.",
+        /* 803 */ "%1 holds %2 rows; the table shows the first %3. %4 rows were not loaded, and "
+                  "saving will drop them.",
+});
+static_assert(kEnglishTexts.size() == StringTable::kSize, "one English text per entry");
+
+} // namespace
+
+const std::array<std::string_view, StringTable::kSize>& StringTable::englishTexts() {
+    return kEnglishTexts;
 }
 
 } // namespace kw

@@ -159,6 +159,23 @@ const std::string& StringTable::text(int index) const {
     return m_texts[std::size_t(index)];
 }
 
+std::string StringTable::format(int index, std::initializer_list<std::string_view> args) const {
+    const std::string& pattern = text(index);
+    std::string out;
+    out.reserve(pattern.size());
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        const char next = i + 1 < pattern.size() ? pattern[i + 1] : '\0';
+        if (pattern[i] == '%' && next >= '1' && next <= '9' &&
+            std::size_t(next - '1') < args.size()) {
+            out += *(args.begin() + (next - '1'));
+            ++i;
+        } else {
+            out += pattern[i];
+        }
+    }
+    return out;
+}
+
 void StringTable::applyLanguageText(std::string_view bytes) {
     if (m_texts.size() < std::size_t(kSize))
         m_texts.resize(kSize);

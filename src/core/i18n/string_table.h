@@ -1,8 +1,9 @@
-// The 800 user-interface texts addressed by index, and the language files that override them.
+// The user-interface texts addressed by index, and the language files that override them.
 #pragma once
 
 #include <array>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,7 +12,9 @@ namespace kw {
 
 class StringTable {
 public:
-    static constexpr int kSize = 800;
+    // Entries 0 to 799 are the inherited table; the configurator's own texts follow from 800.
+    static constexpr int kInheritedSize = 800;
+    static constexpr int kSize = 804;
 
     // The built-in English texts, entry i holding English text i (UTF-8).
     static const std::array<std::string_view, kSize>& englishTexts();
@@ -29,8 +32,11 @@ public:
     // `language` becomes "English" and `dir`/English.lng is applied when it exists.
     void loadLanguage(const std::filesystem::path& dir, std::string& language);
 
-    // Entry i, or an empty text outside 0..799 or before setEnglishTexts.
+    // Entry i, or an empty text outside the table or before setEnglishTexts.
     const std::string& text(int index) const;
+    // Entry i with "%1", "%2" ... replaced by the arguments in order (a text may place them in
+    // any order, so a translation can reorder them).
+    std::string format(int index, std::initializer_list<std::string_view> args) const;
     std::string operator[](int index) const { return text(index); }
     int size() const { return int(m_texts.size()); }
 

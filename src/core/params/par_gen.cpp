@@ -1,6 +1,8 @@
 // The communication parameters document "ParGen.xml".
 #include "core/params/par_gen.h"
 
+#include "core/i18n/string_table.h"
+#include "core/i18n/text_ids.h"
 #include "core/text/convert.h"
 #include "core/xml/document.h"
 
@@ -11,40 +13,46 @@ namespace kw::params {
 namespace {
 
 using E = Element;
+constexpr Shown All = Shown::Always;
+constexpr Shown NoEth = Shown::WithoutEthernet;
+constexpr Shown Eth = Shown::WithEthernet;
+constexpr Shown Never = Shown::Never;
 
 constexpr std::span<const char* const> none{};
 
 // The order of this table is the document order.
 const std::array<ElementInfo, kElementCount> kElements = {{
     {E::Select_Device, "Select_Device", "CB_Select_Device_Device", Kind::DeviceList, "", 0,
-     kDeviceItems},
-    {E::BaudRateCAN, "BaudRateCAN", "CB_CAN_Baudrate", Kind::List, "", 8, kCanBaudItems},
-    {E::CANType, "CANType", "CB_CAN_Type", Kind::List, "", 0, kCanTypeItems},
-    {E::TimeOut_Data, "TimeOut_Data", "E_CAN_TimeOut", Kind::Typed, "1000", 0, none},
-    {E::TO_ModReg, "TO_ModReg", "E_CAN_Mod_Reg_Timeout", Kind::Typed, "100", 0, none},
-    {E::Serial, "Serial", "CB_ModbusSlave_Serial", Kind::List, "", 0, kSerialItems},
-    {E::Baud_Ser, "Baud_Ser", "CB_ModbusSlave_Baudrate", Kind::List, "", 7, kSerialBaudItems},
-    {E::Par_Ser, "Par_Ser", "CB_ModbusSlave_Parity", Kind::List, "", 0, kParityItems},
-    {E::StopBits_Ser, "StopBits_Ser", "CB_ModbusSlave_StopBits", Kind::List, "", 0, kStopBitsItems},
-    {E::IDDev_Ser, "IDDev_Ser", "E_ModbusSlave_IDDevice", Kind::Typed, "1", 0, none},
+     kDeviceKindTexts, All},
+    {E::BaudRateCAN, "BaudRateCAN", "CB_CAN_Baudrate", Kind::List, "", 8, kCanBaudItems, All},
+    {E::CANType, "CANType", "CB_CAN_Type", Kind::List, "", 0, kCanTypeItems, NoEth},
+    {E::TimeOut_Data, "TimeOut_Data", "E_CAN_TimeOut", Kind::Typed, "1000", 0, none, NoEth},
+    {E::TO_ModReg, "TO_ModReg", "E_CAN_Mod_Reg_Timeout", Kind::Typed, "100", 0, none, NoEth},
+    {E::Serial, "Serial", "CB_ModbusSlave_Serial", Kind::List, "", 0, kSerialItems, All},
+    {E::Baud_Ser, "Baud_Ser", "CB_ModbusSlave_Baudrate", Kind::List, "", 7, kSerialBaudItems, All},
+    {E::Par_Ser, "Par_Ser", "CB_ModbusSlave_Parity", Kind::List, "", 0, kParityItems, All},
+    {E::StopBits_Ser, "StopBits_Ser", "CB_ModbusSlave_StopBits", Kind::List, "", 0, kStopBitsItems,
+     Never},
+    {E::IDDev_Ser, "IDDev_Ser", "E_ModbusSlave_IDDevice", Kind::Typed, "1", 0, none, All},
     {E::Read_With_Input_Functions, "Read_With_Input_Functions", "CB_ModbusSlave_ReadInput",
-     Kind::Check, "", 0, none},
-    {E::Cancel_Data, "Cancel_Data", "CB_ModbusSlave_CancelDataAfterRead", Kind::Check, "", 0, none},
+     Kind::Check, "", 0, none, Never},
+    {E::Cancel_Data, "Cancel_Data", "CB_ModbusSlave_CancelDataAfterRead", Kind::Check, "", 0, none,
+     NoEth},
     {E::Can_Data_Inp_Reg, "Can_Data_Inp_Reg", "CB_ModbusSlave_NoCancelIfReadInputReg", Kind::Check,
-     "", 0, none},
-    {E::Ethernet_IP1, "Ethernet_IP1", "E_Ethernet_IP1", Kind::Typed, "192", 0, none},
-    {E::Ethernet_IP2, "Ethernet_IP2", "E_Ethernet_IP2", Kind::Typed, "168", 0, none},
-    {E::Ethernet_IP3, "Ethernet_IP3", "E_Ethernet_IP3", Kind::Typed, "0", 0, none},
-    {E::Ethernet_IP4, "Ethernet_IP4", "E_Ethernet_IP4", Kind::Typed, "5", 0, none},
-    {E::Ethernet_SM1, "Ethernet_SM1", "E_Ethernet_SM1", Kind::Typed, "255", 0, none},
-    {E::Ethernet_SM2, "Ethernet_SM2", "E_Ethernet_SM2", Kind::Typed, "255", 0, none},
-    {E::Ethernet_SM3, "Ethernet_SM3", "E_Ethernet_SM3", Kind::Typed, "255", 0, none},
-    {E::Ethernet_SM4, "Ethernet_SM4", "E_Ethernet_SM4", Kind::Typed, "0", 0, none},
-    {E::Ethernet_GAT1, "Ethernet_GAT1", "E_Ethernet_GAT1", Kind::Typed, "192", 0, none},
-    {E::Ethernet_GAT2, "Ethernet_GAT2", "E_Ethernet_GAT2", Kind::Typed, "168", 0, none},
-    {E::Ethernet_GAT3, "Ethernet_GAT3", "E_Ethernet_GAT3", Kind::Typed, "0", 0, none},
-    {E::Ethernet_GAT4, "Ethernet_GAT4", "E_Ethernet_GAT4", Kind::Typed, "1", 0, none},
-    {E::Ethernet_EN_GAT, "Ethernet_EN_GAT", "CB_Ethernet_En_GAT", Kind::Check, "", 0, none},
+     "", 0, none, NoEth},
+    {E::Ethernet_IP1, "Ethernet_IP1", "E_Ethernet_IP1", Kind::Typed, "192", 0, none, Eth},
+    {E::Ethernet_IP2, "Ethernet_IP2", "E_Ethernet_IP2", Kind::Typed, "168", 0, none, Eth},
+    {E::Ethernet_IP3, "Ethernet_IP3", "E_Ethernet_IP3", Kind::Typed, "0", 0, none, Eth},
+    {E::Ethernet_IP4, "Ethernet_IP4", "E_Ethernet_IP4", Kind::Typed, "5", 0, none, Eth},
+    {E::Ethernet_SM1, "Ethernet_SM1", "E_Ethernet_SM1", Kind::Typed, "255", 0, none, Eth},
+    {E::Ethernet_SM2, "Ethernet_SM2", "E_Ethernet_SM2", Kind::Typed, "255", 0, none, Eth},
+    {E::Ethernet_SM3, "Ethernet_SM3", "E_Ethernet_SM3", Kind::Typed, "255", 0, none, Eth},
+    {E::Ethernet_SM4, "Ethernet_SM4", "E_Ethernet_SM4", Kind::Typed, "0", 0, none, Eth},
+    {E::Ethernet_GAT1, "Ethernet_GAT1", "E_Ethernet_GAT1", Kind::Typed, "192", 0, none, Eth},
+    {E::Ethernet_GAT2, "Ethernet_GAT2", "E_Ethernet_GAT2", Kind::Typed, "168", 0, none, Eth},
+    {E::Ethernet_GAT3, "Ethernet_GAT3", "E_Ethernet_GAT3", Kind::Typed, "0", 0, none, Eth},
+    {E::Ethernet_GAT4, "Ethernet_GAT4", "E_Ethernet_GAT4", Kind::Typed, "1", 0, none, Eth},
+    {E::Ethernet_EN_GAT, "Ethernet_EN_GAT", "CB_Ethernet_En_GAT", Kind::Check, "", 0, none, Eth},
 }};
 
 [[maybe_unused]] bool isList(Kind k) { // only asserts use it
@@ -63,6 +71,20 @@ std::span<const ElementInfo> elements() {
     return kElements;
 }
 
+bool shownFor(Element e, DeviceKind kind) {
+    switch (info(e).shown) {
+    case Shown::Always:
+        return true;
+    case Shown::WithoutEthernet:
+        return kind == DeviceKind::WithoutEthernet;
+    case Shown::WithEthernet:
+        return kind == DeviceKind::WithEthernet;
+    case Shown::Never:
+        break;
+    }
+    return false;
+}
+
 ParGen::ParGen() {
     for (const ElementInfo& i : kElements) {
         Value& v = m_values[std::size_t(i.element)];
@@ -71,9 +93,8 @@ ParGen::ParGen() {
     }
 }
 
-void ParGen::setDevice(int item) {
-    setPosition(E::Select_Device,
-                item == kDeviceWithEthernet ? kDeviceWithEthernet : kDeviceWithoutEthernet);
+void ParGen::setDevice(DeviceKind kind) {
+    setPosition(E::Select_Device, int(kind));
 }
 
 void ParGen::setPosition(Element e, int position) {
@@ -101,11 +122,9 @@ void ParGen::setStored(Element e, const std::string& stored) {
     Value& v = m_values[std::size_t(e)];
     switch (i.kind) {
     case Kind::DeviceList:
-        // An unknown text (a leading blank included) selects the first item.
-        v.index = 0;
-        for (std::size_t item = 0; item < i.items.size(); ++item)
-            if (sameText(stored, i.items[item]))
-                v.index = int(item);
+        // Read as the main window reads it, so that the screen shows the project's kind and
+        // confirming it unchanged keeps that kind.
+        v.index = int(deviceKindOf(stored));
         v.text.clear();
         break;
     case Kind::List: {
@@ -184,6 +203,28 @@ ParGenLoad loadParGen(const std::filesystem::path& path) {
 
 ParGenLoad parseParGen(std::string_view xmlText, std::string_view name) {
     return fromDocument(xml::Document::fromText(xmlText, name));
+}
+
+EditLoad loadForEdit(const std::filesystem::path& path, const StringTable& texts) {
+    ParGenLoad load = loadParGen(path);
+    EditLoad out{std::move(load.values), {}};
+    if (!load.ok())
+        out.message = load.error + "\n" + texts.text(txt::own::kDefaultsShownUntilOk);
+    return out;
+}
+
+std::optional<std::string> check(const ParGen&, const StringTable&) {
+    return std::nullopt; // every value is accepted as typed
+}
+
+std::optional<std::string> save(const ParGen& values, const std::filesystem::path& path,
+                                const StringTable& texts, const ChunkWriter& writer) {
+    if (auto failed = check(values, texts))
+        return failed;
+    const Status saved = values.save(path, writer);
+    if (!saved.ok())
+        return saved.error;
+    return std::nullopt;
 }
 
 } // namespace kw::params

@@ -3,22 +3,23 @@
 #pragma once
 
 #include "core/io/atomic_file.h"
+#include "core/project/device_kind.h"
+#include "core/project/project_files.h"
 
 #include <array>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
+namespace kw {
+class StringTable;
+} // namespace kw
+
 namespace kw::params {
 
 inline constexpr const char* kParGenRoot = "Par_Gen";
-
-// The device list shows these fixed texts; the document stores the chosen one.
-inline constexpr std::array<const char*, 2> kDeviceItems = {"Device Without Ethernet Port",
-                                                            "Device With Ethernet Port"};
-inline constexpr int kDeviceWithoutEthernet = 0;
-inline constexpr int kDeviceWithEthernet = 1;
 
 inline constexpr std::array<const char*, 9> kCanBaudItems = {"10K",  "20K",  "50K",  "100K", "125K",
                                                              "250K", "500K", "800K", "1000K"};
@@ -63,11 +64,14 @@ inline constexpr int kElementCount = 26;
 
 // How a value is shown, read and written.
 enum class Kind {
-    DeviceList, // the displayed item text; looked up ignoring letter case, not trimmed
+    DeviceList, // the displayed item text; looked up trimmed, ignoring letter case
     List,       // the position in decimal; read through the integer text conversion
     Typed,      // the text exactly as typed
     Check,      // "1" ticked, "0" clear; ticked only on exactly "1"
 };
+
+// Which device kinds show an element on the screen. Every element is written whatever the kind.
+enum class Shown { Always, WithoutEthernet, WithEthernet, Never };
 
 struct ElementInfo {
     Element element;
@@ -77,10 +81,13 @@ struct ElementInfo {
     const char* defaultText; // Typed: the default text
     int defaultIndex;        // lists: default position; Check: 1 ticked, 0 clear
     std::span<const char* const> items;
+    Shown shown;
 };
 
 const ElementInfo& info(Element e);
 std::span<const ElementInfo> elements();
+// True when the screen shows element `e` for the device kind `kind`.
+bool shownFor(Element e, DeviceKind kind);
 
 // One value of the document. Lists keep their position, -1 when the stored position lay outside
 // the list: then `text` holds the stored text, which is written back until an item is picked.
@@ -96,8 +103,8 @@ public:
 
     const Value& value(Element e) const { return m_values[std::size_t(e)]; }
 
-    int device() const { return value(Element::Select_Device).index; }
-    void setDevice(int item);
+    DeviceKind device() const { return DeviceKind(value(Element::Select_Device).index); }
+    void setDevice(DeviceKind kind);
     // Item position, or -1 when the stored position lies outside the list.
     int position(Element e) const { return value(e).index; }
     void setPosition(Element e, int position);
@@ -129,6 +136,21 @@ struct ParGenLoad {
 };
 
 ParGenLoad loadParGen(const std::filesystem::path& path);
-ParGenLoad parseParGen(std::string_view xmlText, std::string_view name = "ParGen.xml");
+ParGenLoad parseParGen(std::string_view xmlText, std::string_view name = kParGenName);
+
+// The communication parameters screen's document: what it loads when shown, the check on OK and
+// the save.
+struct EditLoad {
+    ParGen values;
+    std::string message; // to show once when not empty: the file could not be read
+};
+// The document, or the defaults with a message naming the file when it exists but cannot be
+// read; the file is replaced only by a later save.
+EditLoad loadForEdit(const std::filesystem::path& path, const StringTable& texts);
+// The first value the device cannot take, as the message to show; nullopt when all pass.
+std::optional<std::string> check(const ParGen& values, const StringTable& texts);
+// Checks, then writes the whole document; the message of a failed check or write, else nullopt.
+std::optional<std::string> save(const ParGen& values, const std::filesystem::path& path,
+                                const StringTable& texts, const ChunkWriter& writer = {});
 
 } // namespace kw::params

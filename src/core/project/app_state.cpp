@@ -1,6 +1,8 @@
 // The application state's path fields.
 #include "core/project/app_state.h"
 
+#include "core/project/project_files.h"
+
 namespace kw {
 
 void AppState::setProgramDir(const std::filesystem::path& programDir) {
@@ -19,11 +21,12 @@ void AppState::setFiles() {
             p->clear();
         return;
     }
-    File_ParGen = Project_Dir / "ParGen.xml";
-    File_RCobDef = Project_Dir / "RCobDef.xml";
-    File_RInfoCob = Project_Dir / "RInfoCob.xml";
-    File_TCobDef = Project_Dir / "TCobDef.xml";
-    File_TInfoCob = Project_Dir / "TInfoCob.xml";
+    const DocumentPaths paths = DocumentPaths::inFolder(Project_Dir);
+    File_ParGen = paths.parGen;
+    File_RCobDef = paths.rCobDef;
+    File_RInfoCob = paths.rInfoCob;
+    File_TCobDef = paths.tCobDef;
+    File_TInfoCob = paths.tInfoCob;
 }
 
 } // namespace kw

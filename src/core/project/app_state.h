@@ -3,6 +3,7 @@
 
 #include "core/i18n/string_table.h"
 #include "core/project/settings.h"
+#include "core/version.h"
 
 #include <filesystem>
 #include <string>
@@ -12,7 +13,6 @@ namespace kw {
 
 inline constexpr const char* kSwCode = "KW52917";
 inline constexpr const char* kSwDesc = "CAN / Modbus RTU Slave - Converter";
-inline constexpr const char* kSwVersion = "2.002";
 inline constexpr const char* kMakerDomain = "www.wendrix.example";
 inline constexpr const char* kSwTitle =
     "www.wendrix.example - Configurator KW52917 - CAN / Modbus RTU Slave ";

@@ -1,6 +1,8 @@
 // Projects under PROJECTS, the start-up that needs no window, the device kind and the launcher.
 #include "core/project/project_store.h"
 
+#include "core/i18n/text_ids.h"
+#include "core/project/project_files.h"
 #include "core/text/convert.h"
 #include "core/xml/document.h"
 
@@ -24,23 +26,36 @@ bool isPlainFolderName(const std::string& name) {
            name.find_first_of(std::string_view("/\\\0", 3)) == std::string::npos;
 }
 
-int createProject(AppState& state, const std::string& name) {
+int messageOf(CreateProject result) {
+    switch (result) {
+    case CreateProject::NameEmpty:
+        return txt::new_project::kNameEmpty;
+    case CreateProject::FolderExists:
+        return txt::new_project::kFolderExists;
+    case CreateProject::Created:
+    case CreateProject::NameNotValid:
+        break;
+    }
+    return txt::new_project::kNameNotValid;
+}
+
+CreateProject createProject(AppState& state, const std::string& name) {
     if (name.empty())
-        return 32;
+        return CreateProject::NameEmpty;
     // A name must never reach outside PROJECTS (or be cut short by a NUL).
     if (!isPlainFolderName(name))
-        return 30;
+        return CreateProject::NameNotValid;
     const fs::path dir = state.Projects_Dir / name;
     if (isFolder(dir))
-        return 31;
+        return CreateProject::FolderExists;
     std::error_code ec;
     if (!fs::create_directory(dir, ec) || ec)
-        return 30;
-    fs::create_directories(dir / "bin", ec); // not reported, as the images folder is optional
+        return CreateProject::NameNotValid;
+    fs::create_directories(dir / kBinFolder, ec); // not reported, as the images folder is optional
     state.settings.projectname = name;
     state.Project_Dir = dir;
     state.setFiles();
-    return 0;
+    return CreateProject::Created;
 }
 
 std::vector<std::string> listProjects(const fs::path& projectsDir) {
@@ -95,10 +110,10 @@ void startUp(AppState& state, const fs::path& programDir) {
     state.rowClipboard.clear();
 }
 
-int selectType377(const fs::path& fileParGen) {
+DeviceKind selectType377(const fs::path& fileParGen) {
     const xml::Document doc = xml::Document::fromFile(fileParGen);
     const std::optional<std::string> device = doc.value("Select_Device");
-    return device && sameTextTrimmed(*device, "DEVICE WITH ETHERNET PORT") ? 1 : 0;
+    return device ? deviceKindOf(*device) : DeviceKind::WithoutEthernet;
 }
 
 LaunchResult startProgram(Launcher& launcher, Clock& clock, const std::string& program,

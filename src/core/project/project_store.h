@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/project/app_state.h"
+#include "core/project/device_kind.h"
 #include "core/services.h"
 
 #include <cstdint>
@@ -11,11 +12,14 @@
 
 namespace kw {
 
-// Create a project (`Btn_OKClick` of the new-project screen). Returns 0 on success, with
-// Project_Name, Project_Dir and the document paths set; otherwise the string-table index of
-// the message to show (32 empty name, 31 folder exists, 30 cannot create or not a plain name)
-// and nothing is created.
-int createProject(AppState& state, const std::string& name);
+enum class CreateProject { Created, NameEmpty, NameNotValid, FolderExists };
+// The string-table index of the message that a failed creation shows.
+int messageOf(CreateProject result);
+
+// Create a project (`Btn_OKClick` of the new-project screen). On success Project_Name,
+// Project_Dir and the document paths are set; otherwise nothing is created. NameNotValid also
+// stands for a folder that cannot be created and for a name that is not a plain folder name.
+CreateProject createProject(AppState& state, const std::string& name);
 
 // True for a name that stays inside PROJECTS: not empty, not "." or "..", no "/" or "\".
 bool isPlainFolderName(const std::string& name);
@@ -43,9 +47,9 @@ void openProject(AppState& state, const std::string& name);
 // the row clipboard.
 void startUp(AppState& state, const std::filesystem::path& programDir);
 
-// Select_Type_377: 1 when File_ParGen's "Select_Device", trimmed and upper-cased, is
-// "DEVICE WITH ETHERNET PORT"; 0 otherwise (no file, not well-formed, no element).
-int selectType377(const std::filesystem::path& fileParGen);
+// Select_Type_377: the device kind that File_ParGen's "Select_Device" names (deviceKindOf); the
+// device without Ethernet port when there is no file, it is not well-formed or has no element.
+DeviceKind selectType377(const std::filesystem::path& fileParGen);
 
 inline constexpr std::int64_t kStartProgramLimitMs = 150000;
 inline constexpr int kStartProgramPollMs = 10;

@@ -2,6 +2,7 @@
 #include "core/tables/frame_list.h"
 
 #include "core/i18n/string_table.h"
+#include "core/i18n/text_ids.h"
 #include "core/project/app_state.h"
 #include "core/services.h"
 #include "core/text/convert.h"
@@ -52,30 +53,39 @@ int checkCobIdAndDimension(const std::string& cob, bool bits29, const std::strin
 // `count` for a number of values other than the dimension.
 int checkDefaults(const std::string& text, const std::string& dimension, int bad, int count) {
     switch (Check_Default_Values(trimView(text), number(dimension))) {
-    case 1:
+    case DefaultValuesCheck::ByteOutOfRange:
         return bad;
-    case 2:
+    case DefaultValuesCheck::CountDiffers:
         return count;
-    default:
-        return 0;
+    case DefaultValuesCheck::Valid:
+        break;
     }
+    return 0;
 }
+
+namespace ra = txt::receive_a;
+namespace rk = txt::receive_k;
+namespace ta = txt::transmit_a;
+namespace tk = txt::transmit_k;
+constexpr int kNoText = -1; // the screen has no such item
 
 // Receive list, device without Ethernet port.
 class ReceiveFrameListA final : public FrameList {
 public:
     enum { CobID = 1, Dimension, Mnemonic };
     ReceiveFrameListA()
-        : FrameList(FrameListKind::ReceiveA, {124, 125, 126, 127, 128, 129, -1, -1, 135, 139},
-                    {{130, ColumnKind::Number, 40, nullptr},
-                     {131, ColumnKind::Text, 100, "CobID"},
-                     {132, ColumnKind::Text, 100, "Dimensin"},
-                     {134, ColumnKind::Text, 380, "Mnemonic"}}) {}
+        : FrameList(FrameListKind::ReceiveA,
+                    {ra::kTitle, ra::kDescription, ra::kOk, ra::kCancel, ra::kDeleteRow, ra::kInsertRow,
+                     kNoText, kNoText, ra::kErrorRow, ra::kConfirmDelete},
+                    {{ra::kHeaderNumber, ColumnKind::Number, 40, nullptr},
+                     {ra::kHeaderCobId, ColumnKind::Text, 100, "CobID"},
+                     {ra::kHeaderDimension, ColumnKind::Text, 100, "Dimensin"},
+                     {ra::kHeaderMnemonic, ColumnKind::Text, 380, "Mnemonic"}}) {}
 
 protected:
     int checkRow(int r) const override {
         return checkCobIdAndDimension(field(r, CobID), m_portFormat != 0, field(r, Dimension),
-                                      {136, 137, 138});
+                                      {ra::kErrorCobId11, ra::kErrorCobId29, ra::kErrorDimension});
     }
     void writeRow(xml::Writer::Row& row, int r) const override {
         row.set("CobID", field(r, CobID))
@@ -90,16 +100,22 @@ class ReceiveFrameListK final : public FrameList {
 public:
     enum { CobID = 1, Type, Dimension, TimeOut, RTR, TimeRTR, DefaultValues, Mnemonic };
     ReceiveFrameListK()
-        : FrameList(FrameListKind::ReceiveK, {140, 141, 142, 143, 144, 145, 482, 483, 152, 158},
-                    {{146, ColumnKind::Number, 40, nullptr},
-                     {147, ColumnKind::Text, 100, "CobID"},
-                     {148, ColumnKind::DropDown, 100, "CobType", Fallback::PortFormatType},
-                     {149, ColumnKind::Text, 99, "Dimensin"},
-                     {150, ColumnKind::Text, 100, "TimeOut_Time", Fallback::Text, "0"},
-                     {479, ColumnKind::CheckBox, 31, "RTR", Fallback::Text, "N"},
-                     {480, ColumnKind::Text, 79, "TimeRTR", Fallback::Text, ""},
-                     {484, ColumnKind::Text, 140, "DefaultValues", Fallback::Text, ""},
-                     {151, ColumnKind::Text, 195, "Mnemonic"}}) {}
+        : FrameList(FrameListKind::ReceiveK,
+                    {rk::kTitle, rk::kDescription, rk::kOk, rk::kCancel, rk::kDeleteRow,
+                     rk::kInsertRow, rk::kCopyRow, rk::kPasteRow, rk::kErrorRow,
+                     rk::kConfirmDelete},
+                    {{rk::kHeaderNumber, ColumnKind::Number, 40, nullptr},
+                     {rk::kHeaderCobId, ColumnKind::Text, 100, "CobID"},
+                     {rk::kHeaderType, ColumnKind::DropDown, 100, "CobType",
+                      Fallback::PortFormatType},
+                     {rk::kHeaderDimension, ColumnKind::Text, 99, "Dimensin"},
+                     {rk::kHeaderTimeOut, ColumnKind::Text, 100, "TimeOut_Time", Fallback::Text,
+                      "0"},
+                     {rk::kHeaderRtr, ColumnKind::CheckBox, 31, "RTR", Fallback::Text, "N"},
+                     {rk::kHeaderTimeRtr, ColumnKind::Text, 79, "TimeRTR", Fallback::Text, ""},
+                     {rk::kHeaderDefaultValues, ColumnKind::Text, 140, "DefaultValues",
+                      Fallback::Text, ""},
+                     {rk::kHeaderMnemonic, ColumnKind::Text, 195, "Mnemonic"}}) {}
 
     // Without "ParGen.xml" the remembered format is -1, so a missing "CobType" reads as 11-bit.
     void readPortFormat(const xml::Document& parGen) override {
@@ -111,16 +127,19 @@ public:
 protected:
     int checkRow(int r) const override {
         if (trimView(field(r, Type)).empty())
-            return 153;
+            return rk::kErrorType;
         if (int t = checkCobIdAndDimension(field(r, CobID), field(r, Type) == kType29,
-                                           field(r, Dimension), {155, 154, 156}))
+                                           field(r, Dimension),
+                                           {rk::kErrorCobId11, rk::kErrorCobId29,
+                                            rk::kErrorDimension}))
             return t;
         if (!inRange(number(trimView(field(r, TimeOut))), 0, kMaxTimeMs))
-            return 157;
+            return rk::kErrorTimeOut;
         // RTR counts when it reads "Y" after trimming and upper-casing.
         if (isTicked(field(r, RTR)) && !inRange(number(field(r, TimeRTR)), 1, kMaxTimeMs))
-            return 481;
-        return checkDefaults(field(r, DefaultValues), field(r, Dimension), 485, 486);
+            return rk::kErrorTimeRtr;
+        return checkDefaults(field(r, DefaultValues), field(r, Dimension), rk::kErrorDefaultByte,
+                             rk::kErrorDefaultCount);
     }
     void writeRow(xml::Writer::Row& row, int r) const override {
         // The derived flag follows the value the check accepted, blanks around it ignored.
@@ -142,17 +161,20 @@ class TransmitFrameListA final : public FrameList {
 public:
     enum { CobID = 1, Dimension, RTR, Mnemonic };
     TransmitFrameListA()
-        : FrameList(FrameListKind::TransmitA, {182, 183, 184, 185, 186, 187, -1, -1, 192, 196},
-                    {{188, ColumnKind::Number, 40, nullptr},
-                     {189, ColumnKind::Text, 100, "CobID"},
-                     {190, ColumnKind::Text, 100, "Dimensin"},
-                     {494, ColumnKind::CheckBox, 32, "RTR", Fallback::Text, "N"},
-                     {191, ColumnKind::Text, 400, "Mnemonic"}}) {}
+        : FrameList(FrameListKind::TransmitA,
+                    {ta::kTitle, ta::kDescription, ta::kOk, ta::kCancel, ta::kDeleteRow,
+                     ta::kInsertRow, kNoText, kNoText, ta::kErrorRow, ta::kConfirmDelete},
+                    {{ta::kHeaderNumber, ColumnKind::Number, 40, nullptr},
+                     {ta::kHeaderCobId, ColumnKind::Text, 100, "CobID"},
+                     {ta::kHeaderDimension, ColumnKind::Text, 100, "Dimensin"},
+                     {ta::kHeaderRtr, ColumnKind::CheckBox, 32, "RTR", Fallback::Text, "N"},
+                     {ta::kHeaderMnemonic, ColumnKind::Text, 400, "Mnemonic"}}) {}
 
 protected:
     int checkRow(int r) const override {
         return checkCobIdAndDimension(field(r, CobID), m_portFormat != 0, field(r, Dimension),
-                                      {193, 194, 195});
+                                      {ta::kErrorCobId11, ta::kErrorCobId29,
+                                       ta::kErrorDimension});
     }
     // The transmit triggers belong to the device with Ethernet port: fixed here.
     void writeRow(xml::Writer::Row& row, int r) const override {
@@ -172,31 +194,41 @@ class TransmitFrameListK final : public FrameList {
 public:
     enum { CobID = 1, Type, Dimension, RTR, OnChange, OnTimer, Timer, DefaultValues, Mnemonic };
     TransmitFrameListK()
-        : FrameList(FrameListKind::TransmitK, {197, 198, 199, 200, 201, 202, 487, 488, 212, 218},
-                    {{203, ColumnKind::Number, 40, nullptr},
-                     {204, ColumnKind::Text, 100, "CobID"},
-                     {205, ColumnKind::DropDown, 100, "CobType", Fallback::Text, kType11},
-                     {206, ColumnKind::Text, 100, "Dimensin"},
-                     {207, ColumnKind::CheckBox, 31, "RTR", Fallback::Text, "N"},
-                     {208, ColumnKind::CheckBox, 75, "OnChange", Fallback::Text, "N"},
-                     {209, ColumnKind::CheckBox, 66, "OnTimer", Fallback::Text, "N"},
-                     {210, ColumnKind::Text, 100, "Timer", Fallback::Text, "0"},
-                     {489, ColumnKind::Text, 140, "DefaultValues", Fallback::Text, ""},
-                     {211, ColumnKind::Text, 130, "Mnemonic"}}) {}
+        : FrameList(FrameListKind::TransmitK,
+                    {tk::kTitle, tk::kDescription, tk::kOk, tk::kCancel, tk::kDeleteRow,
+                     tk::kInsertRow, tk::kCopyRow, tk::kPasteRow, tk::kErrorRow,
+                     tk::kConfirmDelete},
+                    {{tk::kHeaderNumber, ColumnKind::Number, 40, nullptr},
+                     {tk::kHeaderCobId, ColumnKind::Text, 100, "CobID"},
+                     {tk::kHeaderType, ColumnKind::DropDown, 100, "CobType", Fallback::Text,
+                      kType11},
+                     {tk::kHeaderDimension, ColumnKind::Text, 100, "Dimensin"},
+                     {tk::kHeaderRtr, ColumnKind::CheckBox, 31, "RTR", Fallback::Text, "N"},
+                     {tk::kHeaderOnChange, ColumnKind::CheckBox, 75, "OnChange", Fallback::Text,
+                      "N"},
+                     {tk::kHeaderOnTimer, ColumnKind::CheckBox, 66, "OnTimer", Fallback::Text,
+                      "N"},
+                     {tk::kHeaderTimer, ColumnKind::Text, 100, "Timer", Fallback::Text, "0"},
+                     {tk::kHeaderDefaultValues, ColumnKind::Text, 140, "DefaultValues",
+                      Fallback::Text, ""},
+                     {tk::kHeaderMnemonic, ColumnKind::Text, 130, "Mnemonic"}}) {}
 
     void readPortFormat(const xml::Document&) override {}
 
 protected:
     int checkRow(int r) const override {
         if (trimView(field(r, Type)).empty())
-            return 213;
+            return tk::kErrorType;
         if (int t = checkCobIdAndDimension(field(r, CobID), field(r, Type) == kType29,
-                                           field(r, Dimension), {215, 214, 216}))
+                                           field(r, Dimension),
+                                           {tk::kErrorCobId11, tk::kErrorCobId29,
+                                            tk::kErrorDimension}))
             return t;
         // On Timer counts when it reads "Y" in capitals, without trimming.
         if (upper(field(r, OnTimer)) == kTicked && !inRange(number(field(r, Timer)), 0, kMaxTimeMs))
-            return 217;
-        return checkDefaults(field(r, DefaultValues), field(r, Dimension), 490, 491);
+            return tk::kErrorTimer;
+        return checkDefaults(field(r, DefaultValues), field(r, Dimension), tk::kErrorDefaultByte,
+                             tk::kErrorDefaultCount);
     }
     void writeRow(xml::Writer::Row& row, int r) const override {
         row.set("CobID", field(r, CobID))
@@ -236,11 +268,11 @@ void FrameList::readPortFormat(const xml::Document& parGen) {
         m_portFormat = toInt32Or(*text, 0);
 }
 
-LoadReport FrameList::load(const xml::Document& list) {
+LoadReport FrameList::load(const xml::Document& list, const StringTable& texts) {
     LoadReport report;
     if (list.state() == xml::LoadState::Malformed) {
-        report.messages.push_back(list.error() + "\nThe list starts empty; the file is replaced "
-                                                 "only when you confirm with OK.");
+        report.messages.push_back(list.error() + "\n" +
+                                  texts.text(txt::own::kListStartsEmptyUntilOk));
         return report;
     }
     if (!list.loaded())
@@ -257,11 +289,8 @@ LoadReport FrameList::load(const xml::Document& list) {
                 switch (col.fallback) {
                 case Fallback::Required:
                     m_table.clearFields(r);
-                    report.messages.push_back(
-                        std::string(fileName()) + " row " + std::to_string(r) + ": attribute \"" +
-                        col.attribute +
-                        "\" is missing. Loading stopped at this row; saving drops it and every "
-                        "row after it.");
+                    report.messages.push_back(xml::attributeMissing(fileName(), r, col.attribute) +
+                                              ". " + texts.text(txt::own::kLoadingStoppedAtRow));
                     return report;
                 case Fallback::Text:
                     value = col.fallbackText;
@@ -277,20 +306,19 @@ LoadReport FrameList::load(const xml::Document& list) {
     }
     if (total > shown) {
         report.droppedRows = total - shown;
-        report.messages.push_back(std::string(fileName()) + " holds " + std::to_string(total) +
-                                  " rows; the table shows the first " + std::to_string(shown) +
-                                  ". " + std::to_string(report.droppedRows) +
-                                  " rows were not loaded, and saving will drop them.");
+        report.messages.push_back(texts.format(
+            txt::own::kRowsNotLoaded, {fileName(), std::to_string(total), std::to_string(shown),
+                                       std::to_string(report.droppedRows)}));
     }
     return report;
 }
 
-LoadReport FrameList::FormShow(const AppState& app, Prompts& prompts) {
+LoadReport FrameList::loadForEdit(const AppState& app, Prompts& prompts) {
     clear();
     m_table.setCurrent(1, 1);
     if (m_kind != FrameListKind::TransmitK)
         readPortFormat(xml::Document::fromFile(app.File_ParGen));
-    LoadReport report = load(xml::Document::fromFile(path(app)));
+    LoadReport report = load(xml::Document::fromFile(path(app)), app.strings);
     Do_Copy = false;
     for (const std::string& message : report.messages)
         prompts.error(message);
@@ -304,7 +332,7 @@ int FrameList::listLength() const {
     return n;
 }
 
-std::optional<CheckFailure> FrameList::Controllo_dati(const StringTable& texts) const {
+std::optional<CheckFailure> FrameList::check(const StringTable& texts) const {
     const int n = listLength();
     for (int r = 1; r <= n; ++r) {
         if (const int failed = checkRow(r))
@@ -325,9 +353,9 @@ xml::Writer FrameList::document() const {
     return writer;
 }
 
-bool FrameList::Btn_OKClick(const std::filesystem::path& path, const StringTable& texts,
-                            Prompts& prompts, const ChunkWriter& writer) const {
-    if (const auto failure = Controllo_dati(texts)) {
+bool FrameList::save(const std::filesystem::path& path, const StringTable& texts,
+                     Prompts& prompts, const ChunkWriter& writer) const {
+    if (const auto failure = check(texts)) {
         prompts.error(failure->message);
         return false;
     }

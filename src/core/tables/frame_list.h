@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/io/atomic_file.h"
+#include "core/project/project_files.h"
 #include "core/tables/row_ops.h"
 #include "core/tables/table.h"
 #include "core/xml/document.h"
@@ -75,7 +76,7 @@ public:
         return m_kind == FrameListKind::ReceiveK || m_kind == FrameListKind::TransmitK;
     }
     bool hasCopyPaste() const { return withEthernet(); }
-    const char* fileName() const { return receive() ? "RCobDef.xml" : "TCobDef.xml"; }
+    const char* fileName() const { return receive() ? kRCobDefName : kTCobDefName; }
     const std::filesystem::path& path(const AppState& app) const;
 
     const FrameListTexts& texts() const { return m_texts; }
@@ -96,28 +97,29 @@ public:
     // Headers of the table from the string table (part of Set_Lang).
     void setHeaders(const StringTable& texts);
 
-    // FormShow, in its steps: clear the rows, read the port format, load the list. A missing
-    // "ParGen.xml" gives the screen's own default port format.
+    // Loading for the screen, in its steps: clear the rows, read the port format, load the list.
+    // A missing "ParGen.xml" gives the screen's own default port format.
     void clear();
     virtual void readPortFormat(const xml::Document& parGen);
-    LoadReport load(const xml::Document& list);
-    // The whole showing from the project's documents; every message of the load is shown once.
-    LoadReport FormShow(const AppState& app, Prompts& prompts);
+    LoadReport load(const xml::Document& list, const StringTable& texts);
+    // The whole loading from the project's documents, each time the screen shows; every message
+    // of the load is shown once.
+    LoadReport loadForEdit(const AppState& app, Prompts& prompts);
 
     // Number of frames: the data rows up to the first one whose Cob-ID is blank.
     int listLength() const;
 
     // The check on OK: the first failing row, or nullopt when every frame passes.
-    std::optional<CheckFailure> Controllo_dati(const StringTable& texts) const;
+    std::optional<CheckFailure> check(const StringTable& texts) const;
 
     // The whole document as written on OK.
     xml::Writer document() const;
     std::string documentText() const { return document().text(); }
 
-    // Btn_OKClick: check (the first failure in an error box), then write the document to `path`;
-    // a write failure names the file and the reason. True when the screen may close.
-    bool Btn_OKClick(const std::filesystem::path& path, const StringTable& texts, Prompts& prompts,
-                     const ChunkWriter& writer = {}) const;
+    // The check (the first failure in an error box), then the document written to `path`; a
+    // write failure names the file and the reason. True when the screen may close.
+    bool save(const std::filesystem::path& path, const StringTable& texts, Prompts& prompts,
+              const ChunkWriter& writer = {}) const;
 
     // Row commands on the current row.
     bool deleteRow(const StringTable& texts, Prompts& prompts); // asks first

@@ -2,16 +2,11 @@
 #include "core/tables/row_ops.h"
 
 #include "core/i18n/string_table.h"
+#include "core/i18n/text_ids.h"
 #include "core/services.h"
 #include "core/text/convert.h"
 
 namespace kw::tables {
-
-namespace {
-constexpr int kTextRowUsed = 395;
-constexpr int kTextBadCopy = 396;
-constexpr int kTextNothingCopied = 397;
-} // namespace
 
 void Del_Row(int r, Table& table) {
     if (!table.validDataRow(r))
@@ -40,11 +35,11 @@ void Copy_Row(const Table& table, int r, RowClipboard& clipboard) {
 PasteResult Paste_Row(Table& table, int r, bool doCopy, const RowClipboard& clipboard,
                       const StringTable& texts, Prompts& prompts) {
     if (!doCopy) {
-        prompts.error(texts.text(kTextNothingCopied));
+        prompts.error(texts.text(txt::rows::kNothingCopied));
         return PasteResult::NothingCopied;
     }
     if (int(clipboard.size()) + 1 != table.ColCount()) {
-        prompts.error(texts.text(kTextBadCopy));
+        prompts.error(texts.text(txt::rows::kBadCopy));
         return PasteResult::BadClipboard;
     }
     if (!table.validDataRow(r))
@@ -52,16 +47,16 @@ PasteResult Paste_Row(Table& table, int r, bool doCopy, const RowClipboard& clip
     bool used = false;
     for (int c = 1; c < table.ColCount() && !used; ++c)
         used = table.kind(c) != ColumnKind::CheckBox && !trimView(table.cell(r, c)).empty();
-    if (used && prompts.confirm(texts.text(kTextRowUsed)) != Answer::Yes)
+    if (used && prompts.confirm(texts.text(txt::rows::kRowUsed)) != Answer::Yes)
         return PasteResult::Declined;
     for (int c = 1; c < table.ColCount(); ++c)
         table.setCell(r, c, clipboard[std::size_t(c - 1)]);
     return PasteResult::Pasted;
 }
 
-int Check_Default_Values(std::string_view text, int dimension) {
+DefaultValuesCheck Check_Default_Values(std::string_view text, int dimension) {
     if (text.empty())
-        return 0;
+        return DefaultValuesCheck::Valid;
     int count = 0;
     bool bad = false;
     forEachCommaItem(text, [&](std::string_view item) {
@@ -72,8 +67,8 @@ int Check_Default_Values(std::string_view text, int dimension) {
         return !bad;
     });
     if (count != dimension)
-        return 2;
-    return bad ? 1 : 0;
+        return DefaultValuesCheck::CountDiffers;
+    return bad ? DefaultValuesCheck::ByteOutOfRange : DefaultValuesCheck::Valid;
 }
 
 } // namespace kw::tables

@@ -29,13 +29,18 @@ void Copy_Row(const Table& table, int r, RowClipboard& clipboard);
 enum class PasteResult { NothingCopied, BadClipboard, Declined, Pasted };
 
 // Writes the clipboard into row r. Without a copy on this showing (doCopy false) it reports
-// text 397; a clipboard that does not fit the columns reports text 396; a row whose text or
-// drop-down fields hold anything is overwritten only when the user confirms text 395.
+// txt::rows::kNothingCopied; a clipboard that does not fit the columns reports kBadCopy; a row
+// whose text or drop-down fields hold anything is overwritten only when the user confirms
+// kRowUsed.
 PasteResult Paste_Row(Table& table, int r, bool doCopy, const RowClipboard& clipboard,
                       const StringTable& texts, Prompts& prompts);
 
-// 0: valid (an empty text included), 1: a value outside 0 to 255, 2: the number of values
-// differs from `dimension`. The count is judged before the bad value.
-int Check_Default_Values(std::string_view text, int dimension);
+enum class DefaultValuesCheck {
+    Valid,          // an empty text included
+    ByteOutOfRange, // a value outside 0 to 255
+    CountDiffers,   // the number of values differs from the frame's dimension
+};
+// The count is judged before the bad value.
+DefaultValuesCheck Check_Default_Values(std::string_view text, int dimension);
 
 } // namespace kw::tables

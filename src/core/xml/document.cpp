@@ -248,4 +248,14 @@ Status Writer::save(const fs::path& path, const ChunkWriter& writer) const {
     return saveFileAtomic(path, text(), writer);
 }
 
+std::string rowAttribute(std::string_view document, std::size_t row, std::string_view attribute) {
+    return std::string(document) + " row " + std::to_string(row) + ": attribute \"" +
+           std::string(attribute) + "\"";
+}
+
+std::string attributeMissing(std::string_view document, std::size_t row,
+                             std::string_view attribute) {
+    return rowAttribute(document, row, attribute) + " is missing";
+}
+
 } // namespace kw::xml

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/io/atomic_file.h"
+#include "core/version.h"
 
 #include <filesystem>
 #include <memory>
@@ -13,8 +14,6 @@
 #include <vector>
 
 namespace kw::xml {
-
-inline constexpr const char* kVersionComment = "SW_VERSION = 2.002";
 
 enum class LoadState { Missing, Malformed, Loaded };
 
@@ -60,6 +59,12 @@ std::optional<std::string> childText(pugi::xml_node parent, std::string_view nam
 
 // An absent attribute is nullopt; a present but empty one is "".
 std::optional<std::string> attribute(pugi::xml_node row, std::string_view name);
+
+// Where a table value lies, for messages: "RCobDef.xml row 2: attribute "CobID"" (rows from 1).
+std::string rowAttribute(std::string_view document, std::size_t row, std::string_view attribute);
+// The same followed by " is missing".
+std::string attributeMissing(std::string_view document, std::size_t row,
+                             std::string_view attribute);
 
 // Builds a document from scratch: the root, the version comment after it when wanted, then the
 // children in the order they are added.

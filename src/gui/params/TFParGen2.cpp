@@ -1,6 +1,7 @@
 // The communication parameters screen.
 #include "gui/params/TFParGen2.h"
 
+#include "core/i18n/text_ids.h"
 #include "gui/qt_text.h"
 #include "gui/widgets/collapsible_panel_group.h"
 #include "gui/widgets/screen_layout.h"
@@ -197,39 +198,41 @@ void TFParGen2::Order_TAB_Panels() {
     CP_Select_Device->show();
     CP_CAN->show();
     CP_Modbus_Slave->show();
-    CP_Ethernet->setVisible(CB_Select_Device_Device->currentIndex() == params::kDeviceWithEthernet);
+    CP_Ethernet->setVisible(deviceKind() == DeviceKind::WithEthernet);
     setTabOrder(CP_Select_Device, CP_CAN);
     setTabOrder(CP_CAN, CP_Modbus_Slave);
     setTabOrder(CP_Modbus_Slave, CP_Ethernet);
 }
 
 void TFParGen2::Set_Lang() {
+    namespace t = txt::par_gen;
     auto s = [this](int i) { return str(i); };
-    setWindowTitle(s(600));
-    m_title->setDescription(s(601));
+    setWindowTitle(s(t::kTitle));
+    m_title->setDescription(s(t::kDescription));
     // The headers follow the language as every other caption does.
-    CP_Select_Device->setCaption("1. " + s(606));
-    CP_CAN->setCaption("2. " + s(678));
-    CP_Modbus_Slave->setCaption("3. " + s(608));
-    CP_Ethernet->setCaption("4. " + s(687));
+    CP_Select_Device->setCaption("1. " + s(t::kSelectDevice));
+    CP_CAN->setCaption("2. " + s(t::kCan));
+    CP_Modbus_Slave->setCaption("3. " + s(t::kModbusSlave));
+    CP_Ethernet->setCaption("4. " + s(t::kEthernet));
 
-    CB_Select_Device_Device->setToolTip(s(607));
-    CB_Select_Device_Device->setAccessibleName(s(606));
+    CB_Select_Device_Device->setToolTip(s(t::kSelectDeviceHint));
+    CB_Select_Device_Device->setAccessibleName(s(t::kSelectDevice));
 
     const struct {
         QLabel* label;
         QWidget* control;
         int caption, hint;
     } rows[] = {
-        {L_CAN_Baudrate, CB_CAN_Baudrate, 679, 680},
-        {L_CAN_Type, CB_CAN_Type, 681, 682},
-        {L_CAN_TimeOut, E_CAN_TimeOut, 683, 684},
-        {L_CAN_Mod_Reg_Timeout, E_CAN_Mod_Reg_Timeout, 685, 686},
-        {L_ModbusSlave_Serial, CB_ModbusSlave_Serial, 609, 610},
-        {L_ModbusSlave_Baudrate, CB_ModbusSlave_Baudrate, 611, 612},
-        {L_ModbusSlave_Parity, CB_ModbusSlave_Parity, 613, 614},
-        {L_ModbusSlave_StopBits, CB_ModbusSlave_StopBits, 615, 616},
-        {L_ModbusSlave_IDDevice, E_ModbusSlave_IDDevice, 617, 618},
+        {L_CAN_Baudrate, CB_CAN_Baudrate, t::kCanBaudrate, t::kCanBaudrateHint},
+        {L_CAN_Type, CB_CAN_Type, t::kCanType, t::kCanTypeHint},
+        {L_CAN_TimeOut, E_CAN_TimeOut, t::kCanTimeOut, t::kCanTimeOutHint},
+        {L_CAN_Mod_Reg_Timeout, E_CAN_Mod_Reg_Timeout, t::kModRegTimeOut, t::kModRegTimeOutHint},
+        {L_ModbusSlave_Serial, CB_ModbusSlave_Serial, t::kSerial, t::kSerialHint},
+        {L_ModbusSlave_Baudrate, CB_ModbusSlave_Baudrate, t::kSerialBaudrate,
+         t::kSerialBaudrateHint},
+        {L_ModbusSlave_Parity, CB_ModbusSlave_Parity, t::kParity, t::kParityHint},
+        {L_ModbusSlave_StopBits, CB_ModbusSlave_StopBits, t::kStopBits, t::kStopBitsHint},
+        {L_ModbusSlave_IDDevice, E_ModbusSlave_IDDevice, t::kIdDevice, t::kIdDeviceHint},
     };
     for (const auto& r : rows) {
         r.label->setText(s(r.caption));
@@ -240,20 +243,22 @@ void TFParGen2::Set_Lang() {
         QCheckBox* box;
         int caption, hint;
     } checks[] = {
-        {CB_ModbusSlave_ReadInput, 619, 620},
-        {CB_ModbusSlave_CancelDataAfterRead, 621, 622},
-        {CB_ModbusSlave_NoCancelIfReadInputReg, 623, 624},
-        {CB_Ethernet_En_GAT, 698, 699},
+        {CB_ModbusSlave_ReadInput, t::kReadInput, t::kReadInputHint},
+        {CB_ModbusSlave_CancelDataAfterRead, t::kCancelDataAfterRead,
+         t::kCancelDataAfterReadHint},
+        {CB_ModbusSlave_NoCancelIfReadInputReg, t::kNoCancelIfReadInput,
+         t::kNoCancelIfReadInputHint},
+        {CB_Ethernet_En_GAT, t::kGateway, t::kGatewayHint},
     };
     for (const auto& c : checks) {
         c.box->setText(s(c.caption));
         c.box->setToolTip(s(c.hint));
     }
 
-    L_Ethernet_IP->setText(s(688));
-    L_Ethernet_SM->setText(s(693));
-    const int rowCaption[3] = {688, 693, 698};
-    const int rowFirstHint[3] = {689, 694, 700};
+    L_Ethernet_IP->setText(s(t::kIpAddress));
+    L_Ethernet_SM->setText(s(t::kSubnetMask));
+    const int rowCaption[3] = {t::kIpAddress, t::kSubnetMask, t::kGateway};
+    const int rowFirstHint[3] = {t::kIpAddressHint1, t::kSubnetMaskHint1, t::kGatewayHint1};
     for (int r = 0; r < 3; ++r) {
         for (int b = 0; b < 4; ++b) {
             QLineEdit* f = m_address[std::size_t(r * 4 + b)];
@@ -262,22 +267,20 @@ void TFParGen2::Set_Lang() {
         }
     }
 
-    Btn_OK->setText(s(602));
-    Btn_OK->setToolTip(s(604));
-    Btn_Cancel->setText(s(603));
-    Btn_Cancel->setToolTip(s(605));
+    Btn_OK->setText(s(t::kOk));
+    Btn_OK->setToolTip(s(t::kOkHint));
+    Btn_Cancel->setText(s(t::kCancel));
+    Btn_Cancel->setToolTip(s(t::kCancelHint));
 }
 
 void TFParGen2::FormShow() {
-    const params::ParGenLoad load = params::loadParGen(m_ctx.state.File_ParGen);
+    const params::EditLoad load = params::loadForEdit(m_ctx.state.File_ParGen, m_ctx.state.strings);
     m_loaded = load.values;
     toControls(m_loaded);
     Move_GroupBoxs();
     m_cpg->verticalScrollBar()->setValue(0);
-    if (!load.ok())
-        m_ctx.prompts.error(load.error +
-                            "\nThe default values are shown; the file is replaced only when "
-                            "you confirm with OK.");
+    if (!load.message.empty())
+        m_ctx.prompts.error(load.message);
 }
 
 void TFParGen2::toControls(const params::ParGen& values) {
@@ -321,14 +324,17 @@ params::ParGen TFParGen2::values() const {
 }
 
 void TFParGen2::Btn_OKClick() {
-    if (!Controllo_Dati())
-        return;
-    const Status saved = values().save(m_ctx.state.File_ParGen);
-    if (!saved.ok()) {
-        m_ctx.prompts.error(saved.error);
+    if (const auto failed = params::save(values(), m_ctx.state.File_ParGen, m_ctx.state.strings)) {
+        m_ctx.prompts.error(*failed);
         return;
     }
     accept();
+}
+
+DeviceKind TFParGen2::deviceKind() const {
+    return CB_Select_Device_Device->currentIndex() == int(DeviceKind::WithEthernet)
+               ? DeviceKind::WithEthernet
+               : DeviceKind::WithoutEthernet;
 }
 
 void TFParGen2::Move_GroupBoxs() {
@@ -336,31 +342,32 @@ void TFParGen2::Move_GroupBoxs() {
 }
 
 void TFParGen2::RePosition_Objects_52917() {
-    const bool ethernet = CB_Select_Device_Device->currentIndex() == params::kDeviceWithEthernet;
+    const DeviceKind kind = deviceKind();
+    const bool ethernet = kind == DeviceKind::WithEthernet;
+
+    // Which controls the kind shows is the parameters model's; a label follows its field.
+    for (const params::ElementInfo& i : params::elements()) {
+        QWidget* control = m_controls[std::size_t(i.element)];
+        const bool shown = params::shownFor(i.element, kind);
+        control->setVisible(shown);
+        for (QLabel* label : findChildren<QLabel*>())
+            if (label->buddy() == control)
+                label->setVisible(shown);
+    }
 
     CP_Select_Device->setPanelHeight(bottom(CB_Select_Device_Device) +
                                      CP_Select_Device->headerHeight() + kBottomMargin);
-
-    for (QWidget* w : {static_cast<QWidget*>(L_CAN_Type), static_cast<QWidget*>(CB_CAN_Type),
-                       static_cast<QWidget*>(L_CAN_TimeOut), static_cast<QWidget*>(E_CAN_TimeOut),
-                       static_cast<QWidget*>(L_CAN_Mod_Reg_Timeout),
-                       static_cast<QWidget*>(E_CAN_Mod_Reg_Timeout)})
-        w->setVisible(!ethernet);
     CP_CAN->setPanelHeight(bottom(ethernet ? static_cast<QWidget*>(CB_CAN_Baudrate)
                                            : static_cast<QWidget*>(E_CAN_Mod_Reg_Timeout)) +
                            CP_CAN->headerHeight() + kBottomMargin);
 
-    L_ModbusSlave_StopBits->hide();
-    CB_ModbusSlave_StopBits->hide();
+    // The ID Device row takes the place of the stop bits, which are never shown.
     L_ModbusSlave_IDDevice->move(L_ModbusSlave_IDDevice->x(), L_ModbusSlave_StopBits->y());
     E_ModbusSlave_IDDevice->move(E_ModbusSlave_IDDevice->x(), L_ModbusSlave_StopBits->y() - 3);
-    CB_ModbusSlave_ReadInput->hide();
     CB_ModbusSlave_CancelDataAfterRead->move(CB_ModbusSlave_CancelDataAfterRead->x(),
                                              E_ModbusSlave_IDDevice->y() + 28);
     CB_ModbusSlave_NoCancelIfReadInputReg->move(CB_ModbusSlave_NoCancelIfReadInputReg->x(),
                                                 E_ModbusSlave_IDDevice->y() + 56);
-    CB_ModbusSlave_CancelDataAfterRead->setVisible(!ethernet);
-    CB_ModbusSlave_NoCancelIfReadInputReg->setVisible(!ethernet);
     CP_Modbus_Slave->setPanelHeight(
         bottom(ethernet ? static_cast<QWidget*>(E_ModbusSlave_IDDevice)
                         : static_cast<QWidget*>(CB_ModbusSlave_NoCancelIfReadInputReg)) +

@@ -31,10 +31,11 @@ public:
     // The layout of the current device kind.
     void Move_GroupBoxs();
     void RePosition_Objects_52917();
-    // The screen's check: every value is accepted as typed.
-    bool Controllo_Dati() const { return true; }
-    // Writes the document and closes with OK; a failed write is reported and the screen stays.
+    // Checks and writes the document and closes with OK; a failed check or write is reported and
+    // the screen stays.
     void Btn_OKClick();
+    // The kind the device list shows now.
+    DeviceKind deviceKind() const;
 
     // The values the controls hold now (lists left untouched keep their stored value).
     params::ParGen values() const;

@@ -1,6 +1,7 @@
 // TFNew_Project: the name of a new configuration.
 #include "gui/shell/TFNew_Project.h"
 
+#include "core/i18n/text_ids.h"
 #include "core/project/project_store.h"
 #include "gui/qt_text.h"
 #include "gui/widgets/screen_layout.h"
@@ -42,14 +43,15 @@ TFNew_Project::TFNew_Project(AppContext& ctx, QWidget* parent) : Screen(ctx, par
 }
 
 void TFNew_Project::Set_Lang() {
-    setWindowTitle(str(25));
-    m_title->setDescription(str(26));
-    Label1->setText(str(27));
-    E_New_Proj->setToolTip(str(263));
-    Btn_OK->setText(str(28));
-    Btn_OK->setToolTip(str(264));
-    Btn_Cancel->setText(str(29));
-    Btn_Cancel->setToolTip(str(265));
+    namespace t = txt::new_project;
+    setWindowTitle(str(t::kTitle));
+    m_title->setDescription(str(t::kDescription));
+    Label1->setText(str(t::kNameLabel));
+    E_New_Proj->setToolTip(str(t::kNameHint));
+    Btn_OK->setText(str(t::kOk));
+    Btn_OK->setToolTip(str(t::kOkHint));
+    Btn_Cancel->setText(str(t::kCancel));
+    Btn_Cancel->setToolTip(str(t::kCancelHint));
 }
 
 void TFNew_Project::FormShow() {
@@ -58,9 +60,9 @@ void TFNew_Project::FormShow() {
 }
 
 void TFNew_Project::Btn_OKClick() {
-    const int message = createProject(m_ctx.state, ss(E_New_Proj->text()));
-    if (message != 0) {
-        m_ctx.prompts.error(m_ctx.str(message));
+    const CreateProject result = createProject(m_ctx.state, ss(E_New_Proj->text()));
+    if (result != CreateProject::Created) {
+        m_ctx.prompts.error(m_ctx.str(messageOf(result)));
         return;
     }
     accept();

@@ -1,6 +1,7 @@
 // TFOpenConf: the list of configurations to open.
 #include "gui/shell/TFOpenConf.h"
 
+#include "core/i18n/text_ids.h"
 #include "core/project/project_store.h"
 #include "gui/qt_text.h"
 #include "gui/widgets/screen_layout.h"
@@ -43,14 +44,15 @@ TFOpenConf::TFOpenConf(AppContext& ctx, QWidget* parent) : Screen(ctx, parent) {
 }
 
 void TFOpenConf::Set_Lang() {
-    setWindowTitle(str(33));
-    m_title->setDescription(str(34));
-    Label1->setText(str(35));
-    ListBox1->setToolTip(str(266));
-    Btn_OK->setText(str(36));
-    Btn_OK->setToolTip(str(267));
-    Btn_Cancel->setText(str(37));
-    Btn_Cancel->setToolTip(str(268));
+    namespace t = txt::open_conf;
+    setWindowTitle(str(t::kTitle));
+    m_title->setDescription(str(t::kDescription));
+    Label1->setText(str(t::kListLabel));
+    ListBox1->setToolTip(str(t::kListHint));
+    Btn_OK->setText(str(t::kOk));
+    Btn_OK->setToolTip(str(t::kOkHint));
+    Btn_Cancel->setText(str(t::kCancel));
+    Btn_Cancel->setToolTip(str(t::kCancelHint));
 }
 
 void TFOpenConf::Load_Existing_Configuration() {

@@ -2,6 +2,7 @@
 #include "gui/shell/TFWendrixoFirmWare.h"
 
 #include "core/compiler/compiler.h"
+#include "core/i18n/text_ids.h"
 #include "core/project/project_store.h"
 #include "gui/qt_text.h"
 #include "gui/screen.h"
@@ -186,23 +187,24 @@ void TFWendrixoFirmWare::resizeEvent(QResizeEvent* event) {
 }
 
 void TFWendrixoFirmWare::Set_Lang() {
+    namespace t = txt::main_window;
     for (int i = 0; i < 8; ++i)
-        L_Step[i]->setText(qs(m_ctx.str(i + 1)));
-    L_Begin->setText(qs(m_ctx.str(0)));
-    Btn_Info->setHint(qs(m_ctx.str(12)));
-    Btn_Opz->setHint(qs(m_ctx.str(13)));
-    Btn_Close->setHint(qs(m_ctx.str(14)));
+        L_Step[i]->setText(qs(m_ctx.str(t::kStep1 + i)));
+    L_Begin->setText(qs(m_ctx.str(t::kBegin)));
+    Btn_Info->setHint(qs(m_ctx.str(t::kInfoHint)));
+    Btn_Opz->setHint(qs(m_ctx.str(t::kOptionsHint)));
+    Btn_Close->setHint(qs(m_ctx.str(t::kCloseHint)));
     const struct {
         QPushButton* button;
         int caption, hint;
-    } captions[] = {{Btn_New, 15, 253},
-                    {Btn_Open, 16, 254},
-                    {Btn_Prm_Gen, 20, 256},
-                    {Btn_Receive_COB, 21, 257},
-                    {Btn_Rec_Define_COB, 22, 258},
-                    {Btn_Transmit_COB, 23, 259},
-                    {Btn_Tra_Define_COB, 24, 260},
-                    {Btn_CreateBin, 17, 255}};
+    } captions[] = {{Btn_New, t::kNewConfiguration, t::kNewConfigurationHint},
+                    {Btn_Open, t::kOpenConfiguration, t::kOpenConfigurationHint},
+                    {Btn_Prm_Gen, t::kSetCommunication, t::kSetCommunicationHint},
+                    {Btn_Receive_COB, t::kReceiveCob, t::kReceiveCobHint},
+                    {Btn_Rec_Define_COB, t::kReceiveDefineCob, t::kReceiveDefineCobHint},
+                    {Btn_Transmit_COB, t::kTransmitCob, t::kTransmitCobHint},
+                    {Btn_Tra_Define_COB, t::kTransmitDefineCob, t::kTransmitDefineCobHint},
+                    {Btn_CreateBin, t::kUpdateDevice, t::kUpdateDeviceHint}};
     for (const auto& c : captions) {
         c.button->setText(qs(m_ctx.str(c.caption)));
         c.button->setToolTip(qs(m_ctx.str(c.hint)));
@@ -212,17 +214,17 @@ void TFWendrixoFirmWare::Set_Lang() {
 
 void TFWendrixoFirmWare::showProjectBox() {
     if (m_ctx.state.projectOpen()) {
-        L_Name_Conf->setText(qs(m_ctx.str(11)));
+        L_Name_Conf->setText(qs(m_ctx.str(txt::main_window::kOpenedConfiguration)));
         L_Name_Conf_L2->setText(qs(m_ctx.state.projectName()));
     } else {
-        L_Name_Conf->setText(qs(m_ctx.str(9)));
-        L_Name_Conf_L2->setText(qs(m_ctx.str(10)));
+        L_Name_Conf->setText(qs(m_ctx.str(txt::main_window::kNoConfiguration)));
+        L_Name_Conf_L2->setText(qs(m_ctx.str(txt::main_window::kUseStep1)));
     }
 }
 
 void TFWendrixoFirmWare::setUpdateLink(bool visible) {
     m_updateLinkShown = visible;
-    LL_Update->setText(titleLink(qs(makerDownloadPage()), qs(m_ctx.str(19))));
+    LL_Update->setText(titleLink(qs(makerDownloadPage()), qs(m_ctx.str(txt::main_window::kNewVersionAvailable))));
     LL_Update->setVisible(visible);
 }
 
@@ -247,17 +249,17 @@ void TFWendrixoFirmWare::Btn_COB_RequestClick(QObject* sender) {
             armUpdateTimer();
         }
     } else if (!m_ctx.state.projectOpen()) {
-        m_ctx.prompts.error(m_ctx.str(18));
+        m_ctx.prompts.error(m_ctx.str(txt::main_window::kProjectNotValid));
     } else if (sender == Btn_Prm_Gen) {
         showScreen(m_screens.TFParGen2);
     } else if (sender == Btn_Receive_COB) {
-        showScreen(Select_Type_377() == 1 ? m_screens.TFReceiveCANFrames_K
-                                          : m_screens.TFReceiveCANFrames_A);
+        showScreen(Select_Type_377() == DeviceKind::WithEthernet ? m_screens.TFReceiveCANFrames_K
+                                                                 : m_screens.TFReceiveCANFrames_A);
     } else if (sender == Btn_Rec_Define_COB) {
         showScreen(m_screens.TFDefineRecCAN);
     } else if (sender == Btn_Transmit_COB) {
-        showScreen(Select_Type_377() == 1 ? m_screens.TFTransmitCANFrames_K
-                                          : m_screens.TFTransmitCANFrames_A);
+        showScreen(Select_Type_377() == DeviceKind::WithEthernet ? m_screens.TFTransmitCANFrames_K
+                                                                 : m_screens.TFTransmitCANFrames_A);
     } else if (sender == Btn_Tra_Define_COB) {
         showScreen(m_screens.TFDefineTraCAN);
     } else if (sender == Btn_CreateBin) {
@@ -299,7 +301,7 @@ void TFWendrixoFirmWare::Change_Language() {
             s->Set_Lang();
 }
 
-int TFWendrixoFirmWare::Select_Type_377() const {
+DeviceKind TFWendrixoFirmWare::Select_Type_377() const {
     return selectType377(m_ctx.state.File_ParGen);
 }
 
@@ -312,7 +314,8 @@ void TFWendrixoFirmWare::Update_Device() {
         m_ctx.prompts.error(result.error);
         return;
     }
-    showScreen(Select_Type_377() == 1 ? m_screens.TFBootTCP : m_screens.TFModifyFileSx);
+    showScreen(Select_Type_377() == DeviceKind::WithEthernet ? m_screens.TFBootTCP
+                                                             : m_screens.TFModifyFileSx);
 }
 
 void TFWendrixoFirmWare::Start_Program(const std::string& NomeSW, const std::string& Parameter,

@@ -3,6 +3,7 @@
 // when it closes.
 #pragma once
 
+#include "core/project/device_kind.h"
 #include "gui/app_context.h"
 #include "gui/shell/screens.h"
 
@@ -43,8 +44,8 @@ public:
     void Set_Lang();
     // Re-texts the main window and the screens after the string table was reloaded.
     void Change_Language();
-    // 1 for a device with Ethernet port, 0 otherwise, read afresh from "ParGen.xml".
-    int Select_Type_377() const;
+    // The device kind, read afresh from "ParGen.xml".
+    DeviceKind Select_Type_377() const;
     // Compiles the configuration and opens the update screen of the device kind.
     void Update_Device();
     // Starts a program and waits for its end (at most 150 s); `tipo` true starts it hidden.

@@ -88,7 +88,7 @@ void FrameListScreen::Set_Lang() {
 void FrameListScreen::FormShow() {
     // An edit left open when the screen was last closed belongs to that showing.
     m_grid->discardPending();
-    m_frames->FormShow(m_ctx.state, m_ctx.prompts);
+    m_frames->loadForEdit(m_ctx.state, m_ctx.prompts);
     refresh();
     m_grid->scrollToTop();
 }
@@ -125,7 +125,7 @@ void FrameListScreen::Btn_PasteRowClick() {
 
 void FrameListScreen::Btn_OKClick() {
     m_grid->commitPending();
-    if (m_frames->Btn_OKClick(m_frames->path(m_ctx.state), m_ctx.state.strings, m_ctx.prompts))
+    if (m_frames->save(m_frames->path(m_ctx.state), m_ctx.state.strings, m_ctx.prompts))
         accept();
 }
 

@@ -44,7 +44,7 @@ Fields fieldsOf(const FrameList& list, int r) {
 std::unique_ptr<FrameList> loaded(K kind, const std::string& xml, int portFormat = 0) {
     auto list = makeFrameList(kind);
     list->setPortFormat(portFormat);
-    list->load(xml::Document::fromText(xml));
+    list->load(xml::Document::fromText(xml), english());
     return list;
 }
 
@@ -73,7 +73,7 @@ TEST_P(Controllo, ReportsTheFirstFailedTest) {
                          : c.kind == K::TransmitA ? kGoodTA
                                                   : kGoodTK;
     fill(*list, {good, c.row});
-    const auto failure = list->Controllo_dati(english());
+    const auto failure = list->check(english());
     if (std::string(c.message).empty()) {
         EXPECT_FALSE(failure) << failure->message;
     } else {
@@ -204,12 +204,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ControlloRows, StopsAtTheFirstBlankCobIdAndReportsOnlyTheFirstFailure) {
     auto list = makeFrameList(K::ReceiveA);
     fill(*list, {kGoodRA, {"1", "9", ""}, {"4000", "0", ""}});
-    auto failure = list->Controllo_dati(english());
+    auto failure = list->check(english());
     ASSERT_TRUE(failure);
     EXPECT_EQ(failure->message, "Error row 2!! Dimension must be between 1 and 8");
 
     fill(*list, {kGoodRA, kGoodRA, kGoodRA, kGoodRA, {" ", "", ""}, {"bad", "bad", ""}});
-    EXPECT_FALSE(list->Controllo_dati(english()));
+    EXPECT_FALSE(list->check(english()));
     EXPECT_EQ(list->listLength(), 4);
 }
 
@@ -306,13 +306,13 @@ TEST(FrameListRoundTrip, ReceiveWithoutEthernetOpenedWithFillsFallbacks) {
         auto rk = makeFrameList(K::ReceiveK);
         rk->readPortFormat(c.parGen ? xml::Document::fromText(c.parGen)
                                     : xml::Document::fromFile("/nonexistent/ParGen.xml"));
-        rk->load(xml::Document::fromText(noType));
+        rk->load(xml::Document::fromText(noType), english());
         EXPECT_EQ(fieldsOf(*rk, 1), (Fields{"5", c.type, "8", "0", "N", "", "", "m"})) << c.name;
     }
     // A stored "CobType" wins, whatever it says.
     auto rk = loaded(K::ReceiveK, kReceiveA, 1);
     EXPECT_EQ(fieldsOf(*rk, 1), (Fields{"0x181", A11, "8", "0", "N", "", "", "Motor"}));
-    EXPECT_FALSE(rk->Controllo_dati(english()));
+    EXPECT_FALSE(rk->check(english()));
 }
 
 TEST(FrameListRoundTrip, TransmitWithEthernetOpenedWithoutLosesTheTriggers) {
@@ -353,7 +353,7 @@ TEST(FrameListRoundTrip, EachScreenReadsBackWhatItWrote) {
 TEST(FrameListRoundTrip, LowerCaseTypeIsKeptAsStored) {
     auto tk = loaded(K::TransmitK, kTransmitK);
     EXPECT_EQ(tk->table().cell(1, 2), "2.0a (11 bits)");
-    EXPECT_FALSE(tk->Controllo_dati(english()));
+    EXPECT_FALSE(tk->check(english()));
     EXPECT_EQ(tk->documentText(), kTransmitK);
 }
 
@@ -371,7 +371,8 @@ TEST(FrameListLoad, MissingRequiredAttributeStopsAtThatRow) {
         const std::string good = R"x(<row CobID="1" Dimensin="8" Mnemonic="m"/>)x";
         auto list = makeFrameList(c.kind);
         const LoadReport report = list->load(
-            xml::Document::fromText("<COBID>" + good + good + c.row3 + good + "</COBID>"));
+            xml::Document::fromText("<COBID>" + good + good + c.row3 + good + "</COBID>"),
+            english());
         const std::string file =
             c.kind == K::ReceiveA || c.kind == K::ReceiveK ? "RCobDef.xml" : "TCobDef.xml";
         ASSERT_EQ(report.messages.size(), 1u);
@@ -397,7 +398,7 @@ TEST(FrameListLoad, AnyChildOfTheRootIsARow) {
     // A comment inside the root is a row without attributes.
     auto list = makeFrameList(K::ReceiveA);
     const LoadReport report = list->load(xml::Document::fromText(
-        R"x(<COBID><frame CobID="1" Dimensin="8" Mnemonic="a"/><!--x--></COBID>)x"));
+        R"x(<COBID><frame CobID="1" Dimensin="8" Mnemonic="a"/><!--x--></COBID>)x"), english());
     EXPECT_EQ(report.loadedRows, 1);
     ASSERT_EQ(report.messages.size(), 1u);
     EXPECT_EQ(report.messages[0].substr(0, 45), "RCobDef.xml row 2: attribute \"CobID\" is missi");
@@ -410,7 +411,7 @@ TEST(FrameListLoad, MoreThan250RowsShowsTheFirst250AndSaysSo) {
             R"x(<row CobID=")x" + std::to_string(i) + R"x(" Dimensin="8" RTR="Y" Mnemonic=""/>)x";
     text += "</COBID>";
     auto ta = makeFrameList(K::TransmitA);
-    const LoadReport report = ta->load(xml::Document::fromText(text));
+    const LoadReport report = ta->load(xml::Document::fromText(text), english());
     EXPECT_EQ(report.loadedRows, 250);
     EXPECT_EQ(report.droppedRows, 10);
     EXPECT_EQ(report.messages,
@@ -425,7 +426,7 @@ TEST(FrameListLoad, MalformedDocumentStartsEmptyWithAMessage) {
     ra->table().setCell(1, 1, "stale");
     ra->clear();
     const LoadReport report =
-        ra->load(xml::Document::fromText("<COBID><row CobID=\"1\"", "RCobDef.xml"));
+        ra->load(xml::Document::fromText("<COBID><row CobID=\"1\"", "RCobDef.xml"), english());
     ASSERT_EQ(report.messages.size(), 1u);
     EXPECT_NE(report.messages[0].find("\"RCobDef.xml\" is not well-formed XML"), std::string::npos);
     EXPECT_EQ(ra->listLength(), 0);
@@ -451,7 +452,7 @@ TEST_F(FrameListOnDisk, ShowReadsPortFormatAndClearsTheCopyFlag) {
     write(m_app.File_RCobDef, kReceiveA);
     auto ra = makeFrameList(K::ReceiveA);
     ra->table().setCell(5, 1, "left over");
-    ra->FormShow(m_app, m_prompts);
+    ra->loadForEdit(m_app, m_prompts);
     EXPECT_EQ(ra->portFormat(), 1);
     EXPECT_EQ(ra->listLength(), 2);
     EXPECT_TRUE(m_prompts.errors.empty());
@@ -459,7 +460,7 @@ TEST_F(FrameListOnDisk, ShowReadsPortFormatAndClearsTheCopyFlag) {
     auto rk = makeFrameList(K::ReceiveK);
     rk->Do_Copy = true;
     fs::remove(m_app.File_ParGen);
-    rk->FormShow(m_app, m_prompts);
+    rk->loadForEdit(m_app, m_prompts);
     EXPECT_EQ(rk->portFormat(), -1);
     EXPECT_FALSE(rk->Do_Copy);
 }
@@ -467,9 +468,9 @@ TEST_F(FrameListOnDisk, ShowReadsPortFormatAndClearsTheCopyFlag) {
 TEST_F(FrameListOnDisk, OkWritesTheDocumentOrReportsWhyNot) {
     write(m_app.File_TCobDef, kTransmitA);
     auto ta = makeFrameList(K::TransmitA);
-    ta->FormShow(m_app, m_prompts);
+    ta->loadForEdit(m_app, m_prompts);
     ta->table().setCell(1, 2, "9");
-    EXPECT_FALSE(ta->Btn_OKClick(m_app.File_TCobDef, m_app.strings, m_prompts));
+    EXPECT_FALSE(ta->save(m_app.File_TCobDef, m_app.strings, m_prompts));
     EXPECT_EQ(m_prompts.errors,
               std::vector<std::string>{"Error row 1!! Dimension must be between 1 and 8"});
     EXPECT_EQ(read(m_app.File_TCobDef), kTransmitA);
@@ -481,13 +482,13 @@ TEST_F(FrameListOnDisk, OkWritesTheDocumentOrReportsWhyNot) {
         errno = ENOSPC;
         return 0;
     };
-    EXPECT_FALSE(ta->Btn_OKClick(m_app.File_TCobDef, m_app.strings, m_prompts, failing));
+    EXPECT_FALSE(ta->save(m_app.File_TCobDef, m_app.strings, m_prompts, failing));
     ASSERT_EQ(m_prompts.errors.size(), 1u);
     EXPECT_NE(m_prompts.errors[0].find(pathText(m_app.File_TCobDef)), std::string::npos);
     EXPECT_EQ(read(m_app.File_TCobDef), kTransmitA);
 
     m_prompts.errors.clear();
-    EXPECT_TRUE(ta->Btn_OKClick(m_app.File_TCobDef, m_app.strings, m_prompts));
+    EXPECT_TRUE(ta->save(m_app.File_TCobDef, m_app.strings, m_prompts));
     EXPECT_TRUE(m_prompts.errors.empty());
     EXPECT_NE(read(m_app.File_TCobDef).find(R"x(Dimensin="4")x"), std::string::npos);
 }
@@ -495,7 +496,7 @@ TEST_F(FrameListOnDisk, OkWritesTheDocumentOrReportsWhyNot) {
 TEST_F(FrameListOnDisk, ShowSaysOnceWhatWasNotLoaded) {
     write(m_app.File_RCobDef, R"x(<COBID><row CobID="1"/></COBID>)x");
     auto ra = makeFrameList(K::ReceiveA);
-    ra->FormShow(m_app, m_prompts);
+    ra->loadForEdit(m_app, m_prompts);
     EXPECT_EQ(m_prompts.errors,
               std::vector<std::string>{"RCobDef.xml row 1: attribute \"Dimensin\" is missing. "
                                        "Loading stopped at this row; saving drops it and every "

@@ -16,7 +16,7 @@ struct DefaultValuesCase {
     const char* name;
     const char* text;
     int dimension;
-    int expected;
+    DefaultValuesCheck expected;
 };
 
 class CheckDefaultValues : public ::testing::TestWithParam<DefaultValuesCase> {};
@@ -27,24 +27,24 @@ TEST_P(CheckDefaultValues, JudgesCountBeforeBadValue) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CheckDefaultValues,
-    ::testing::Values(DefaultValuesCase{"empty_for_dimension_1", "", 1, 0},
-                      DefaultValuesCase{"empty_for_dimension_8", "", 8, 0},
-                      DefaultValuesCase{"bad_value_but_count_short", "1,300", 2, 2},
-                      DefaultValuesCase{"bad_value_after_full_count", "1,2,300", 2, 1},
-                      DefaultValuesCase{"trailing_comma", "1,2,", 2, 0},
-                      DefaultValuesCase{"empty_piece_is_bad_count_short", "1,,2", 2, 2},
-                      DefaultValuesCase{"empty_piece_is_bad", "1,,2", 1, 1},
-                      DefaultValuesCase{"eight_bytes", "0,1,2,3,4,5,6,255", 8, 0},
-                      DefaultValuesCase{"blanks_around_pieces", "1 , 2 ,3", 3, 0},
-                      DefaultValuesCase{"hexadecimal", "0x10,$FF", 2, 0},
-                      DefaultValuesCase{"too_many", "1,2,3", 2, 2},
-                      DefaultValuesCase{"too_few", "7", 2, 2},
-                      DefaultValuesCase{"above_255_is_not_counted", "256", 1, 2},
-                      DefaultValuesCase{"above_255_after_full_count", "255,256", 1, 1},
-                      DefaultValuesCase{"negative_after_full_count", "1,2,-1", 2, 1},
-                      DefaultValuesCase{"not_a_number_after_full_count", "1,a", 1, 1},
-                      DefaultValuesCase{"blank_inside_value", "1 2", 1, 2},
-                      DefaultValuesCase{"lone_comma", ",", 1, 2}),
+    ::testing::Values(DefaultValuesCase{"empty_for_dimension_1", "", 1, DefaultValuesCheck::Valid},
+                      DefaultValuesCase{"empty_for_dimension_8", "", 8, DefaultValuesCheck::Valid},
+                      DefaultValuesCase{"bad_value_but_count_short", "1,300", 2, DefaultValuesCheck::CountDiffers},
+                      DefaultValuesCase{"bad_value_after_full_count", "1,2,300", 2, DefaultValuesCheck::ByteOutOfRange},
+                      DefaultValuesCase{"trailing_comma", "1,2,", 2, DefaultValuesCheck::Valid},
+                      DefaultValuesCase{"empty_piece_is_bad_count_short", "1,,2", 2, DefaultValuesCheck::CountDiffers},
+                      DefaultValuesCase{"empty_piece_is_bad", "1,,2", 1, DefaultValuesCheck::ByteOutOfRange},
+                      DefaultValuesCase{"eight_bytes", "0,1,2,3,4,5,6,255", 8, DefaultValuesCheck::Valid},
+                      DefaultValuesCase{"blanks_around_pieces", "1 , 2 ,3", 3, DefaultValuesCheck::Valid},
+                      DefaultValuesCase{"hexadecimal", "0x10,$FF", 2, DefaultValuesCheck::Valid},
+                      DefaultValuesCase{"too_many", "1,2,3", 2, DefaultValuesCheck::CountDiffers},
+                      DefaultValuesCase{"too_few", "7", 2, DefaultValuesCheck::CountDiffers},
+                      DefaultValuesCase{"above_255_is_not_counted", "256", 1, DefaultValuesCheck::CountDiffers},
+                      DefaultValuesCase{"above_255_after_full_count", "255,256", 1, DefaultValuesCheck::ByteOutOfRange},
+                      DefaultValuesCase{"negative_after_full_count", "1,2,-1", 2, DefaultValuesCheck::ByteOutOfRange},
+                      DefaultValuesCase{"not_a_number_after_full_count", "1,a", 1, DefaultValuesCheck::ByteOutOfRange},
+                      DefaultValuesCase{"blank_inside_value", "1 2", 1, DefaultValuesCheck::CountDiffers},
+                      DefaultValuesCase{"lone_comma", ",", 1, DefaultValuesCheck::CountDiffers}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A small table: three fields (text, checkbox, text) over four data rows.

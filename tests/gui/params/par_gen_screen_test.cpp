@@ -188,7 +188,7 @@ private slots:
         device->setCurrentIndex(1);
         get<QPushButton>("Btn_OK")->click();
         const params::ParGen saved = written();
-        QCOMPARE(saved.device(), params::kDeviceWithEthernet);
+        QCOMPARE(saved.device(), DeviceKind::WithEthernet);
         QCOMPARE(saved.position(params::Element::CANType), 1);
         QCOMPARE(saved.text(params::Element::TimeOut_Data), std::string("250"));
         QVERIFY(saved.checked(params::Element::Cancel_Data));
@@ -322,7 +322,7 @@ private slots:
                 }));
             window.findChild<QAbstractButton*>("Btn_Prm_Gen")->click();
             QCOMPARE(app.dialogs.ran.back(), QString("TFParGen2"));
-            QCOMPARE(window.Select_Type_377(), device);
+            QCOMPARE(window.Select_Type_377(), DeviceKind(device));
             window.findChild<QAbstractButton*>("Btn_Receive_COB")->click();
             QCOMPARE(app.dialogs.ran.back(),
                      QString(device ? "TFReceiveCANFrames_K" : "TFReceiveCANFrames_A"));

@@ -4,7 +4,7 @@
 #include "core/project/project_store.h"
 #include "platform/qt_launcher.h"
 #include "platform/qt_prompts.h"
-#include "platform/system_clock.h"
+#include "core/system_clock.h"
 
 #include <QAbstractButton>
 #include <QApplication>

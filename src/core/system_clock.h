@@ -1,9 +1,9 @@
-// The real clock: local time, a monotonic millisecond tick and a sleep.
+// The real clock of both programs: local date and time, a monotonic millisecond tick and a sleep.
 #pragma once
 
 #include "core/services.h"
 
-namespace kw::platform {
+namespace kw {
 
 class SystemClock : public Clock {
 public:
@@ -12,4 +12,4 @@ public:
     void sleepMs(int ms) override;
 };
 
-} // namespace kw::platform
+} // namespace kw

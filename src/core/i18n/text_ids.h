@@ -1,0 +1,228 @@
+// Names of the string-table entries that the code reads, grouped by the screen that shows them.
+// Entries 0 to 799 are the inherited table; entries from 800 on are the configurator's own texts.
+#pragma once
+
+namespace kw::txt {
+
+namespace main_window {
+inline constexpr int kBegin = 0;
+inline constexpr int kStep1 = 1; // "Step 1" .. "Step 8" follow at 2 .. 8
+inline constexpr int kNoConfiguration = 9;
+inline constexpr int kUseStep1 = 10;
+inline constexpr int kOpenedConfiguration = 11;
+inline constexpr int kInfoHint = 12;
+inline constexpr int kOptionsHint = 13;
+inline constexpr int kCloseHint = 14;
+inline constexpr int kNewConfiguration = 15;
+inline constexpr int kOpenConfiguration = 16;
+inline constexpr int kUpdateDevice = 17;
+inline constexpr int kProjectNotValid = 18;
+inline constexpr int kNewVersionAvailable = 19;
+inline constexpr int kSetCommunication = 20;
+inline constexpr int kReceiveCob = 21;
+inline constexpr int kReceiveDefineCob = 22;
+inline constexpr int kTransmitCob = 23;
+inline constexpr int kTransmitDefineCob = 24;
+inline constexpr int kNewConfigurationHint = 253;
+inline constexpr int kOpenConfigurationHint = 254;
+inline constexpr int kUpdateDeviceHint = 255;
+inline constexpr int kSetCommunicationHint = 256;
+inline constexpr int kReceiveCobHint = 257;
+inline constexpr int kReceiveDefineCobHint = 258;
+inline constexpr int kTransmitCobHint = 259;
+inline constexpr int kTransmitDefineCobHint = 260;
+} // namespace main_window
+
+namespace new_project {
+inline constexpr int kTitle = 25;
+inline constexpr int kDescription = 26;
+inline constexpr int kNameLabel = 27;
+inline constexpr int kOk = 28;
+inline constexpr int kCancel = 29;
+inline constexpr int kNameNotValid = 30;
+inline constexpr int kFolderExists = 31;
+inline constexpr int kNameEmpty = 32;
+inline constexpr int kNameHint = 263;
+inline constexpr int kOkHint = 264;
+inline constexpr int kCancelHint = 265;
+} // namespace new_project
+
+namespace open_conf {
+inline constexpr int kTitle = 33;
+inline constexpr int kDescription = 34;
+inline constexpr int kListLabel = 35;
+inline constexpr int kOk = 36;
+inline constexpr int kCancel = 37;
+inline constexpr int kListHint = 266;
+inline constexpr int kOkHint = 267;
+inline constexpr int kCancelHint = 268;
+} // namespace open_conf
+
+// Shared by the editing screens.
+namespace editing {
+inline constexpr int kExitWithoutSaving = 123;
+} // namespace editing
+
+// The row commands shared by the frame lists.
+namespace rows {
+inline constexpr int kRowUsed = 395;
+inline constexpr int kBadCopy = 396;
+inline constexpr int kNothingCopied = 397;
+} // namespace rows
+
+// Receive frames, device without Ethernet port.
+namespace receive_a {
+inline constexpr int kTitle = 124;
+inline constexpr int kDescription = 125;
+inline constexpr int kOk = 126;
+inline constexpr int kCancel = 127;
+inline constexpr int kDeleteRow = 128;
+inline constexpr int kInsertRow = 129;
+inline constexpr int kHeaderNumber = 130;
+inline constexpr int kHeaderCobId = 131;
+inline constexpr int kHeaderDimension = 132;
+inline constexpr int kHeaderMnemonic = 134;
+inline constexpr int kErrorRow = 135;
+inline constexpr int kErrorCobId11 = 136;
+inline constexpr int kErrorCobId29 = 137;
+inline constexpr int kErrorDimension = 138;
+inline constexpr int kConfirmDelete = 139;
+} // namespace receive_a
+
+// Receive frames, device with Ethernet port.
+namespace receive_k {
+inline constexpr int kTitle = 140;
+inline constexpr int kDescription = 141;
+inline constexpr int kOk = 142;
+inline constexpr int kCancel = 143;
+inline constexpr int kDeleteRow = 144;
+inline constexpr int kInsertRow = 145;
+inline constexpr int kHeaderNumber = 146;
+inline constexpr int kHeaderCobId = 147;
+inline constexpr int kHeaderType = 148;
+inline constexpr int kHeaderDimension = 149;
+inline constexpr int kHeaderTimeOut = 150;
+inline constexpr int kHeaderMnemonic = 151;
+inline constexpr int kErrorRow = 152;
+inline constexpr int kErrorType = 153;
+inline constexpr int kErrorCobId29 = 154;
+inline constexpr int kErrorCobId11 = 155;
+inline constexpr int kErrorDimension = 156;
+inline constexpr int kErrorTimeOut = 157;
+inline constexpr int kConfirmDelete = 158;
+inline constexpr int kHeaderRtr = 479;
+inline constexpr int kHeaderTimeRtr = 480;
+inline constexpr int kErrorTimeRtr = 481;
+inline constexpr int kCopyRow = 482;
+inline constexpr int kPasteRow = 483;
+inline constexpr int kHeaderDefaultValues = 484;
+inline constexpr int kErrorDefaultByte = 485;
+inline constexpr int kErrorDefaultCount = 486;
+} // namespace receive_k
+
+// Transmit frames, device without Ethernet port.
+namespace transmit_a {
+inline constexpr int kTitle = 182;
+inline constexpr int kDescription = 183;
+inline constexpr int kOk = 184;
+inline constexpr int kCancel = 185;
+inline constexpr int kDeleteRow = 186;
+inline constexpr int kInsertRow = 187;
+inline constexpr int kHeaderNumber = 188;
+inline constexpr int kHeaderCobId = 189;
+inline constexpr int kHeaderDimension = 190;
+inline constexpr int kHeaderMnemonic = 191;
+inline constexpr int kErrorRow = 192;
+inline constexpr int kErrorCobId11 = 193;
+inline constexpr int kErrorCobId29 = 194;
+inline constexpr int kErrorDimension = 195;
+inline constexpr int kConfirmDelete = 196;
+inline constexpr int kHeaderRtr = 494;
+} // namespace transmit_a
+
+// Transmit frames, device with Ethernet port.
+namespace transmit_k {
+inline constexpr int kTitle = 197;
+inline constexpr int kDescription = 198;
+inline constexpr int kOk = 199;
+inline constexpr int kCancel = 200;
+inline constexpr int kDeleteRow = 201;
+inline constexpr int kInsertRow = 202;
+inline constexpr int kHeaderNumber = 203;
+inline constexpr int kHeaderCobId = 204;
+inline constexpr int kHeaderType = 205;
+inline constexpr int kHeaderDimension = 206;
+inline constexpr int kHeaderRtr = 207;
+inline constexpr int kHeaderOnChange = 208;
+inline constexpr int kHeaderOnTimer = 209;
+inline constexpr int kHeaderTimer = 210;
+inline constexpr int kHeaderMnemonic = 211;
+inline constexpr int kErrorRow = 212;
+inline constexpr int kErrorType = 213;
+inline constexpr int kErrorCobId29 = 214;
+inline constexpr int kErrorCobId11 = 215;
+inline constexpr int kErrorDimension = 216;
+inline constexpr int kErrorTimer = 217;
+inline constexpr int kConfirmDelete = 218;
+inline constexpr int kCopyRow = 487;
+inline constexpr int kPasteRow = 488;
+inline constexpr int kHeaderDefaultValues = 489;
+inline constexpr int kErrorDefaultByte = 490;
+inline constexpr int kErrorDefaultCount = 491;
+} // namespace transmit_k
+
+namespace par_gen {
+inline constexpr int kTitle = 600;
+inline constexpr int kDescription = 601;
+inline constexpr int kOk = 602;
+inline constexpr int kCancel = 603;
+inline constexpr int kOkHint = 604;
+inline constexpr int kCancelHint = 605;
+inline constexpr int kSelectDevice = 606;
+inline constexpr int kSelectDeviceHint = 607;
+inline constexpr int kModbusSlave = 608;
+inline constexpr int kSerial = 609;
+inline constexpr int kSerialHint = 610;
+inline constexpr int kSerialBaudrate = 611;
+inline constexpr int kSerialBaudrateHint = 612;
+inline constexpr int kParity = 613;
+inline constexpr int kParityHint = 614;
+inline constexpr int kStopBits = 615;
+inline constexpr int kStopBitsHint = 616;
+inline constexpr int kIdDevice = 617;
+inline constexpr int kIdDeviceHint = 618;
+inline constexpr int kReadInput = 619;
+inline constexpr int kReadInputHint = 620;
+inline constexpr int kCancelDataAfterRead = 621;
+inline constexpr int kCancelDataAfterReadHint = 622;
+inline constexpr int kNoCancelIfReadInput = 623;
+inline constexpr int kNoCancelIfReadInputHint = 624;
+inline constexpr int kCan = 678;
+inline constexpr int kCanBaudrate = 679;
+inline constexpr int kCanBaudrateHint = 680;
+inline constexpr int kCanType = 681;
+inline constexpr int kCanTypeHint = 682;
+inline constexpr int kCanTimeOut = 683;
+inline constexpr int kCanTimeOutHint = 684;
+inline constexpr int kModRegTimeOut = 685;
+inline constexpr int kModRegTimeOutHint = 686;
+inline constexpr int kEthernet = 687;
+inline constexpr int kIpAddress = 688;
+inline constexpr int kIpAddressHint1 = 689; // .. 692, one per address byte
+inline constexpr int kSubnetMask = 693;
+inline constexpr int kSubnetMaskHint1 = 694; // .. 697
+inline constexpr int kGateway = 698;
+inline constexpr int kGatewayHint = 699;
+inline constexpr int kGatewayHint1 = 700; // .. 703
+} // namespace par_gen
+
+// The configurator's own texts, from 800 on. Texts with %1, %2 ... take values through
+// StringTable::format.
+namespace own {
+inline constexpr int kDefaultsShownUntilOk = 800;
+inline constexpr int kListStartsEmptyUntilOk = 801;
+inline constexpr int kLoadingStoppedAtRow = 802;
+inline constexpr int kRowsNotLoaded = 803;
+} // namespace own
+
+} // namespace kw::txt
