@@ -1,5 +1,5 @@
 // kw52917: help, version and the string table printed as a language file.
-#include "cli/cli_support.h"
+#include "cli_support.h"
 #include "core/i18n/string_table.h"
 
 #include <filesystem>

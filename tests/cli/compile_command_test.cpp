@@ -1,6 +1,6 @@
 // kw52917 compile: the nine files of a project, reproducible with --time, nothing on an error.
-#include "cli/cli_support.h"
 #include "cli/clocks.h"
+#include "cli_support.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // "kw52917 compile" end to end: projects as the screens write them are compiled by the command
 // and every image file is decoded by the independent layout reader and compared field by field.
-#include "cli/cli_support.h"
+#include "cli_support.h"
 #include "support/layout_reader.h"
 #include "support/project_documents.h"
 
@@ -35,14 +35,6 @@ std::map<std::string, std::string> snapshot(const fs::path& dir) {
 // ---------------------------------------------------------------------------------------------
 // Documents written exactly as the screens write them: the root, the rows or elements in order,
 // the version comment after the root.
-
-// "ParGen.xml" of a new project, with some values changed.
-std::string parGenText(const std::map<std::string, std::string>& changes) {
-    Attributes values = newProjectParameters();
-    for (const auto& [name, value] : changes)
-        values = withValue(std::move(values), name, value);
-    return parGenDocument(values, true);
-}
 
 std::string hexText(std::uint32_t v) {
     char buf[16];
@@ -540,7 +532,7 @@ struct ProjectCase {
 
 std::function<void(const fs::path&)> fixture(const std::string& name) {
     return [name](const fs::path& dir) {
-        fs::copy(fs::path(KW_FIXTURES_DIR) / "projects" / name, dir, fs::copy_options::recursive);
+        fs::copy(kw::test::fixture("projects") / name, dir, fs::copy_options::recursive);
     };
 }
 

@@ -1,6 +1,6 @@
 // Whole-file writes: a write that fails part-way leaves the old file and no temporary file.
-#include "core/test_support.h"
 #include "core/io/atomic_file.h"
+#include "support/test_files.h"
 
 #include <gtest/gtest.h>
 

@@ -4,12 +4,11 @@
 
 #include "core/project/project_store.h"
 #include "core/xml/document.h"
+#include "support/test_files.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <random>
 
 namespace kw::params {
 namespace {
@@ -35,35 +34,13 @@ std::string doc(const std::string& children) {
     return "<Par_Gen>" + children + "</Par_Gen>";
 }
 
-class TempDir {
-public:
-    TempDir() {
-        std::random_device rd;
-        m_path = fs::temp_directory_path() / ("kw_pargen_" + std::to_string(rd()));
-        fs::create_directories(m_path);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(m_path, ec);
-    }
-    const fs::path& path() const { return m_path; }
-
-private:
-    fs::path m_path;
-};
-
-std::string fileText(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 TEST(ParGenWriter, NewProjectWritesOneLineWithEveryDefaultThenTheComment) {
     EXPECT_EQ(ParGen().documentText(), kNewProjectDocument);
 
-    TempDir dir;
+    test::TempDir dir;
     const fs::path file = dir.path() / "ParGen.xml";
     ASSERT_TRUE(ParGen().save(file).ok());
-    EXPECT_EQ(fileText(file), kNewProjectDocument);
+    EXPECT_EQ(test::readBytes(file), kNewProjectDocument);
 }
 
 TEST(ParGenWriter, WritesAllElementsWhateverTheDevice) {
@@ -174,7 +151,7 @@ TEST(ParGenReadRules, ItsOwnDocumentReadsBackWithTheComment) {
 }
 
 TEST(ParGenLoadFile, MissingFileGivesDefaultsSilently) {
-    TempDir dir;
+    test::TempDir dir;
     const ParGenLoad r = loadParGen(dir.path() / "ParGen.xml");
     EXPECT_TRUE(r.ok());
     EXPECT_FALSE(r.existed);
@@ -182,7 +159,7 @@ TEST(ParGenLoadFile, MissingFileGivesDefaultsSilently) {
 }
 
 TEST(ParGenLoadFile, MalformedFileNamesTheFileAndPositionAndGivesDefaults) {
-    const fs::path file = fs::path(KW_FIXTURES_DIR) / "pargen_unclosed_element.xml";
+    const fs::path file = test::fixture("pargen_unclosed_element.xml");
     const ParGenLoad r = loadParGen(file);
     EXPECT_TRUE(r.existed);
     EXPECT_NE(r.error.find(pathText(file)), std::string::npos) << r.error;
@@ -191,7 +168,7 @@ TEST(ParGenLoadFile, MalformedFileNamesTheFileAndPositionAndGivesDefaults) {
 }
 
 TEST(ParGenSave, FailedWriteLeavesTheOldFileAndNamesIt) {
-    TempDir dir;
+    test::TempDir dir;
     const fs::path file = dir.path() / "ParGen.xml";
     ParGen old;
     old.setDevice(DeviceKind::WithEthernet);
@@ -206,7 +183,7 @@ TEST(ParGenSave, FailedWriteLeavesTheOldFileAndNamesIt) {
     const Status s = ParGen().save(file, failAfter10);
     EXPECT_FALSE(s.ok());
     EXPECT_NE(s.error.find("ParGen.xml"), std::string::npos) << s.error;
-    EXPECT_EQ(fileText(file), old.documentText());
+    EXPECT_EQ(test::readBytes(file), old.documentText());
 }
 
 // The screen and the main window read the device kind by one rule (trimmed, letter case
@@ -223,7 +200,7 @@ TEST(ParGenDeviceKind, SavedDeviceDrivesTheMainWindowsDeviceKind) {
         {"Device Without Ethernet Port", noEth}, {"Ethernet", noEth},
         {"Device  With Ethernet Port", noEth},
     };
-    TempDir dir;
+    test::TempDir dir;
     const fs::path file = dir.path() / "ParGen.xml";
     for (const auto& c : cases) {
         ASSERT_TRUE(saveFileAtomic(

@@ -1,6 +1,7 @@
 // Projects: start-up in a program folder, create, list, open, the device kind and the launcher.
-#include "core/test_support.h"
 #include "core/project/project_store.h"
+#include "support/fakes.h"
+#include "support/test_files.h"
 
 #include <gtest/gtest.h>
 
@@ -233,28 +234,36 @@ TEST(SelectType377NoProject, EmptyPathIsTheDeviceWithoutEthernet) {
 }
 
 TEST(StartProgram, ProgramThatNeverEndsIsAbandonedAfter150Seconds) {
-    test::FakeClock clock(1'000'000);
-    test::FakeLauncher launcher(clock, true, -1);
+    test::FakeClock clock;
+    clock.ticks = 1'000'000;
+    test::FakeLauncher launcher;
+    launcher.pollsUntilEnd = -1;
     EXPECT_EQ(startProgram(launcher, clock, "/prog/Lan_Loader.exe", "", false),
               LaunchResult::Abandoned);
-    EXPECT_EQ(clock.nowMs - 1'000'000, 150000);
-    EXPECT_EQ(clock.sleeps, 15000); // every 10 ms
-    EXPECT_EQ(launcher.started, std::vector<std::string>{"/prog/Lan_Loader.exe||normal"});
+    EXPECT_EQ(clock.ticks - 1'000'000, 150000);
+    EXPECT_EQ(clock.sleeps, std::vector<int>(15000, 10)); // every 10 ms
+    const std::vector<test::FakeLauncher::Started> started{{"/prog/Lan_Loader.exe", "", false}};
+    EXPECT_EQ(launcher.started, started);
 }
 
 TEST(StartProgram, ReturnsAfterTheProgramEnds) {
     test::FakeClock clock;
-    test::FakeLauncher launcher(clock, true, 500);
+    clock.ticks = 0;
+    test::FakeLauncher launcher;
+    launcher.pollsUntilEnd = 50; // running for 500 ms of 10 ms waits
     EXPECT_EQ(startProgram(launcher, clock, "tool", "-x \"a b\"", true), LaunchResult::Ended);
-    EXPECT_EQ(clock.nowMs, 510); // one more 10 ms wait after the end
-    EXPECT_EQ(launcher.started, std::vector<std::string>{"tool|-x \"a b\"|hidden"});
+    EXPECT_EQ(clock.ticks, 510); // one more 10 ms wait after the end
+    EXPECT_EQ(launcher.polls, 51);
+    const std::vector<test::FakeLauncher::Started> started{{"tool", "-x \"a b\"", true}};
+    EXPECT_EQ(launcher.started, started);
 }
 
 TEST(StartProgram, StartFailureReturnsAtOnce) {
     test::FakeClock clock;
-    test::FakeLauncher launcher(clock, false, -1);
+    test::FakeLauncher launcher;
+    launcher.startFails = true;
     EXPECT_EQ(startProgram(launcher, clock, "missing.exe", "", false), LaunchResult::NotStarted);
-    EXPECT_EQ(clock.sleeps, 0);
+    EXPECT_TRUE(clock.sleeps.empty());
     EXPECT_EQ(launcher.polls, 0);
 }
 

@@ -1,6 +1,6 @@
 // The settings file: every value falls back on its own, and what is written for the defaults.
-#include "core/test_support.h"
 #include "core/project/settings.h"
+#include "support/test_files.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The string table: the built-in English texts and the rules of the language-file reader.
-#include "core/test_support.h"
 #include "core/i18n/string_table.h"
+#include "support/test_files.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // How documents are read (root, element text, attributes, table rows) and written (one line,
 // version comment after the root, UTF-8).
-#include "core/test_support.h"
 #include "core/xml/document.h"
+#include "support/test_files.h"
 
 #include <gtest/gtest.h>
 

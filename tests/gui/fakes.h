@@ -1,11 +1,12 @@
-// Scripted services for the screen tests: they record what the program asked for and answer
-// from a script, so a test can assert the exact texts shown and drive modal screens.
+// What the screen tests add to the shared fakes of tests/support: screens run without a modal
+// loop, stand-in screens, controls found as a person finds them, and every fake wired into an
+// AppContext.
 #pragma once
 
-#include "gui/app_context.h"
 #include "core/project/app_state.h"
+#include "gui/app_context.h"
 #include "gui/screen.h"
-#include "core/services.h"
+#include "support/fakes.h"
 
 #include <QAbstractButton>
 #include <QDialog>
@@ -15,65 +16,10 @@
 #include <filesystem>
 #include <functional>
 #include <map>
-#include <optional>
 #include <string>
 #include <vector>
 
 namespace kw::test {
-
-// Message boxes: every text is recorded in `shown` (in order, whatever the kind); confirmations
-// take the next scripted answer, or `defaultAnswer` when none is left.
-class FakePrompts : public Prompts {
-public:
-    enum class Kind { Error, Confirm, Confirm3, OpenFile };
-    struct Shown {
-        Kind kind;
-        std::string text;
-    };
-
-    std::vector<Shown> shown;
-    std::deque<Answer> answers;
-    Answer defaultAnswer = Answer::No;
-    std::deque<std::optional<std::string>> files; // answers of openFile; empty: cancelled
-
-    void error(const std::string& text) override { shown.push_back({Kind::Error, text}); }
-    Answer confirm(const std::string& text) override {
-        shown.push_back({Kind::Confirm, text});
-        return next();
-    }
-    Answer confirm3(const std::string& text) override {
-        shown.push_back({Kind::Confirm3, text});
-        return next();
-    }
-    std::optional<std::string> openFile(const std::string& dir,
-                                        const std::string& filter) override {
-        shown.push_back({Kind::OpenFile, dir + "|" + filter});
-        if (files.empty())
-            return std::nullopt;
-        auto f = files.front();
-        files.pop_front();
-        return f;
-    }
-
-    // The texts of the error boxes, in order.
-    std::vector<std::string> errors() const {
-        std::vector<std::string> out;
-        for (const auto& s : shown)
-            if (s.kind == Kind::Error)
-                out.push_back(s.text);
-        return out;
-    }
-    void clear() { shown.clear(); }
-
-private:
-    Answer next() {
-        if (answers.empty())
-            return defaultAnswer;
-        const Answer a = answers.front();
-        answers.pop_front();
-        return a;
-    }
-};
 
 // Runs screens without a modal loop. Each run records the screen's objectName, shows the
 // screen (so its show handler loads it), then acts by the script for that name:
@@ -122,93 +68,6 @@ public:
         }
         dialog.hide();
         return result;
-    }
-};
-
-// Programs and URLs: records every request; start() succeeds unless `startFails`, and the
-// started program runs for `pollsUntilEnd` calls of running() (-1: never ends).
-class FakeLauncher : public Launcher {
-public:
-    struct Started {
-        std::string program, parameters;
-        bool hidden;
-    };
-    std::vector<Started> started;
-    std::vector<Started> detached;
-    std::vector<std::string> urls;
-    bool startFails = false;
-    int pollsUntilEnd = 0;
-    int polls = 0;
-
-    std::optional<Handle> start(const std::string& program, const std::string& parameters,
-                                bool hidden) override {
-        started.push_back({program, parameters, hidden});
-        if (startFails)
-            return std::nullopt;
-        return Handle(started.size());
-    }
-    bool running(Handle) override {
-        ++polls;
-        return pollsUntilEnd < 0 || polls <= pollsUntilEnd;
-    }
-    bool startDetached(const std::string& program, const std::string& parameters) override {
-        detached.push_back({program, parameters, false});
-        return !startFails;
-    }
-    bool openUrl(const std::string& url) override {
-        urls.push_back(url);
-        return true;
-    }
-};
-
-// Time that moves only when the program sleeps.
-class FakeClock : public Clock {
-public:
-    LocalDateTime time{2024, 3, 1, 14, 5, 9};
-    std::int64_t ticks = 1000;
-    std::vector<int> sleeps;
-
-    LocalDateTime now() override { return time; }
-    std::int64_t tickMs() override { return ticks; }
-    void sleepMs(int ms) override {
-        sleeps.push_back(ms);
-        ticks += ms;
-    }
-};
-
-// HTTP answers by URL; a URL without an answer fails. Every request is recorded.
-class FakeHttpClient : public HttpClient {
-public:
-    std::map<std::string, std::string> bodies;
-    std::vector<std::string> requests;
-
-    std::optional<std::string> get(const std::string& url) override {
-        requests.push_back(url);
-        const auto it = bodies.find(url);
-        if (it == bodies.end())
-            return std::nullopt;
-        return it->second;
-    }
-};
-
-// ICMP echo answered from a script (front first); no script left: no reply.
-class FakePinger : public Pinger {
-public:
-    struct Echo {
-        std::string address, payload;
-        int timeoutMs;
-    };
-    std::vector<Echo> echoes;
-    std::deque<std::optional<int>> replies;
-
-    std::optional<int> echo(const std::string& ipv4, const std::string& payload,
-                            int timeoutMs) override {
-        echoes.push_back({ipv4, payload, timeoutMs});
-        if (replies.empty())
-            return std::nullopt;
-        auto r = replies.front();
-        replies.pop_front();
-        return r;
     }
 };
 

@@ -1,7 +1,7 @@
 // Bank image of the device without Ethernet port: frame lists, lookup table, bitmap, maps and
 // the bank parameter block.
+#include "compiler_support.h"
 #include "core/compiler/bank_image.h"
-#include "core/compiler/compiler_support.h"
 
 #include <gtest/gtest.h>
 

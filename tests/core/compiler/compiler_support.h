@@ -1,35 +1,17 @@
-// Helpers for the compiler tests: a fixed clock, documents built from rows, little-endian reads.
+// Helpers of the compiler tests: little-endian reads of image bytes and a file of a compilation
+// by its name. Clock and documents come from tests/support.
 #pragma once
 
 #include "core/compiler/compiler.h"
-#include "core/services.h"
+#include "support/fakes.h"
 #include "support/project_documents.h"
 
 #include <cstdint>
-#include <initializer_list>
+#include <stdexcept>
 #include <string>
-#include <utility>
 #include <vector>
 
-namespace kw::compiler::test {
-
-class FixedClock : public Clock {
-public:
-    explicit FixedClock(LocalDateTime t = {2024, 3, 1, 14, 5, 9}) : m_time(t) {}
-    LocalDateTime now() override { return m_time; }
-    std::int64_t tickMs() override { return 0; }
-    void sleepMs(int) override {}
-
-private:
-    LocalDateTime m_time;
-};
-
-using kw::test::Attributes;
-using kw::test::newProjectParameters;
-using kw::test::parGenDocument;
-using kw::test::tableDocument;
-using kw::test::withoutValue;
-using kw::test::withValue;
+namespace kw::test {
 
 template <typename Bytes> std::uint32_t le(const Bytes& b, std::size_t at, std::size_t width) {
     std::uint32_t v = 0;
@@ -47,11 +29,12 @@ template <typename Bytes> std::uint32_t u32(const Bytes& b, std::size_t at) {
     return le(b, at, 4);
 }
 
-inline const ImageFile& fileNamed(const std::vector<ImageFile>& files, const std::string& name) {
+inline const compiler::ImageFile& fileNamed(const std::vector<compiler::ImageFile>& files,
+                                            const std::string& name) {
     for (const auto& f : files)
         if (f.name == name)
             return f;
     throw std::runtime_error("no file " + name);
 }
 
-} // namespace kw::compiler::test
+} // namespace kw::test

@@ -1,13 +1,11 @@
 // A whole compilation: the nine files, the C text of the banks, and the all-or-nothing write.
+#include "compiler_support.h"
 #include "core/compiler/compiler.h"
-#include "core/compiler/compiler_support.h"
+#include "support/test_files.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <fstream>
 #include <map>
-#include <random>
 
 namespace kw::compiler {
 namespace {
@@ -15,23 +13,13 @@ namespace {
 using namespace test;
 namespace fs = std::filesystem;
 
+// A project folder of its own, removed afterwards; the compiler writes into its "bin".
 class ProjectFolder {
 public:
-    ProjectFolder() {
-        static std::atomic<unsigned> counter{0};
-        std::random_device rd;
-        m_dir = fs::temp_directory_path() /
-                ("kw_compiler_" + std::to_string(rd()) + "_" + std::to_string(counter++));
-        fs::create_directories(m_dir);
-    }
-    ~ProjectFolder() {
-        std::error_code ec;
-        fs::remove_all(m_dir, ec);
-    }
-    const fs::path& dir() const { return m_dir; }
-    fs::path bin() const { return m_dir / "bin"; }
+    const fs::path& dir() const { return m_dir.path(); }
+    fs::path bin() const { return dir() / "bin"; }
     void write(const std::string& name, const std::string& text) const {
-        std::ofstream(m_dir / name, std::ios::binary) << text;
+        writeBytes(dir() / name, text);
     }
     // Every file in "bin" with its content.
     std::map<std::string, std::string> binFiles() const {
@@ -51,7 +39,7 @@ public:
     }
 
 private:
-    fs::path m_dir;
+    TempDir m_dir;
 };
 
 const std::vector<std::pair<std::string, std::size_t>> kBinarySizes{
@@ -72,19 +60,6 @@ DocumentTexts smallProject(const char* device) {
     return t;
 }
 
-void writeProject(const ProjectFolder& p, const DocumentTexts& t) {
-    if (t.parGen)
-        p.write("ParGen.xml", *t.parGen);
-    if (t.rCobDef)
-        p.write("RCobDef.xml", *t.rCobDef);
-    if (t.rInfoCob)
-        p.write("RInfoCob.xml", *t.rInfoCob);
-    if (t.tCobDef)
-        p.write("TCobDef.xml", *t.tCobDef);
-    if (t.tInfoCob)
-        p.write("TInfoCob.xml", *t.tInfoCob);
-}
-
 TEST(Compile, EveryProjectGetsAllNineFilesWithTheirSizes) {
     const std::vector<std::pair<const char*, DocumentTexts>> projects{
         {"without_ethernet", smallProject("Device Without Ethernet Port")},
@@ -94,7 +69,7 @@ TEST(Compile, EveryProjectGetsAllNineFilesWithTheirSizes) {
     };
     for (const auto& [name, texts] : projects) {
         SCOPED_TRACE(name);
-        FixedClock clock;
+        FakeClock clock;
         const CompileResult r = compileTexts(texts, clock);
         ASSERT_TRUE(r.ok()) << r.error;
         ASSERT_EQ(r.files.size(), 9u);
@@ -110,7 +85,7 @@ TEST(Compile, EveryProjectGetsAllNineFilesWithTheirSizes) {
 }
 
 TEST(Compile, ProjectWithOnlyParGenHasEmptyTables) {
-    FixedClock clock;
+    FakeClock clock;
     const CompileResult r =
         compileTexts(DocumentTexts{parGenDocument(newProjectParameters()), {}, {}, {}, {}}, clock);
     ASSERT_TRUE(r.ok()) << r.error;
@@ -124,7 +99,7 @@ TEST(Compile, ProjectWithOnlyParGenHasEmptyTables) {
 
 // bankg.c: the pragma, 1024 lines per bank plus an empty line, the closing pragma, CR LF.
 TEST(BankSource, HasTheFixedLineLayoutAndTheBankBytes) {
-    FixedClock clock;
+    FakeClock clock;
     const CompileResult r = compileTexts(smallProject("Device Without Ethernet Port"), clock);
     ASSERT_TRUE(r.ok()) << r.error;
     const std::string& text = fileNamed(r.files, "bankg.c").data;
@@ -174,7 +149,7 @@ TEST(BankSource, HasTheFixedLineLayoutAndTheBankBytes) {
 
 TEST(Compile, SameClockGivesSameBytesAndTheClockOnlyChangesDateAndTime) {
     const DocumentTexts t = smallProject("Device With Ethernet Port");
-    FixedClock a({2024, 3, 1, 14, 5, 9}), b({2024, 3, 1, 14, 5, 9}), c({2031, 12, 24, 23, 58, 1});
+    FakeClock a({2024, 3, 1, 14, 5, 9}), b({2024, 3, 1, 14, 5, 9}), c({2031, 12, 24, 23, 58, 1});
     const CompileResult ra = compileTexts(t, a), rb = compileTexts(t, b), rc = compileTexts(t, c);
     for (std::size_t i = 0; i < 9; ++i) {
         EXPECT_EQ(ra.files[i].data, rb.files[i].data) << ra.files[i].name;
@@ -191,8 +166,8 @@ TEST(Compile, SameClockGivesSameBytesAndTheClockOnlyChangesDateAndTime) {
 
 TEST(Compile, WritesTheNineFilesAndCreatesTheBinFolder) {
     ProjectFolder p;
-    writeProject(p, smallProject("Device Without Ethernet Port"));
-    FixedClock clock;
+    writeProject(p.dir(), smallProject("Device Without Ethernet Port"));
+    FakeClock clock;
     const SaveResult r = compileProjectFolder(p.dir(), clock);
     ASSERT_TRUE(r.ok()) << r.error;
     ASSERT_EQ(r.written.size(), 9u);
@@ -256,15 +231,15 @@ TEST(Compile, AnyFailureLeavesThePreviousImagesUntouched) {
     for (const auto& run : runs) {
         SCOPED_TRACE(run.name);
         ProjectFolder p;
-        writeProject(p, smallProject("Device Without Ethernet Port"));
-        FixedClock first({2024, 3, 1, 14, 5, 9});
+        writeProject(p.dir(), smallProject("Device Without Ethernet Port"));
+        FakeClock first({2024, 3, 1, 14, 5, 9});
         ASSERT_TRUE(compileProjectFolder(p.dir(), first).ok());
         auto before = p.binFiles();
 
         run.breakIt(p);
         if (std::string(run.name) == "target_is_a_folder")
             before["bank_ESP32_2.bin"] = "<folder>";
-        FixedClock second({2025, 6, 2, 8, 0, 0});
+        FakeClock second({2025, 6, 2, 8, 0, 0});
         const SaveResult r =
             compileProjectFolder(p.dir(), second, run.writer ? run.writer() : ChunkWriter{});
         EXPECT_FALSE(r.ok());
@@ -277,7 +252,7 @@ TEST(Compile, AnyFailureLeavesThePreviousImagesUntouched) {
 TEST(Compile, MalformedDocumentNamesFileAndPositionAndWritesNothing) {
     ProjectFolder p;
     p.write("ParGen.xml", "<Par_Gen>\n<CANType>0</CANType>\n<Serial>1</Serail></Par_Gen>");
-    FixedClock clock;
+    FakeClock clock;
     const SaveResult r = compileProjectFolder(p.dir(), clock);
     EXPECT_FALSE(r.ok());
     EXPECT_NE(r.error.find("ParGen.xml\" is not well-formed XML"), std::string::npos) << r.error;
@@ -292,14 +267,14 @@ TEST(Compile, MalformedDocumentNamesFileAndPositionAndWritesNothing) {
 TEST(Compile, UnwritableBinFolderIsAnErrorNamingIt) {
     ProjectFolder p;
     p.write("bin", "a file where the folder should be");
-    FixedClock clock;
+    FakeClock clock;
     const SaveResult r = compileProjectFolder(p.dir(), clock);
     EXPECT_FALSE(r.ok());
     EXPECT_NE(r.error.find(pathText(p.bin())), std::string::npos) << r.error;
 }
 
 TEST(Compile, MissingProjectFolderIsAnError) {
-    FixedClock clock;
+    FakeClock clock;
     const fs::path missing = fs::temp_directory_path() / "kw_compiler_no_such_project_folder";
     const SaveResult r = compileProjectFolder(missing, clock);
     EXPECT_EQ(r.error, "The project folder \"" + pathText(missing) + "\" does not exist");
@@ -313,7 +288,7 @@ TEST(Compile, CapacityFollowsTheDeviceKind) {
         rows.push_back({{"CobID", std::to_string(i)}, {"Dimensin", "8"}});
     DocumentTexts t;
     t.rCobDef = tableDocument("COBID", rows);
-    FixedClock clock;
+    FakeClock clock;
 
     t.parGen = parGenDocument(newProjectParameters());
     CompileResult r = compileTexts(t, clock);

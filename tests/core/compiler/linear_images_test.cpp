@@ -1,7 +1,7 @@
 // Linear images of the device with Ethernet port: general parameter section, frame tables,
 // default values and register maps.
+#include "compiler_support.h"
 #include "core/compiler/linear_images.h"
-#include "core/compiler/compiler_support.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@ using namespace test;
 constexpr std::size_t kK60GeneralSection = 67584;
 
 std::vector<ImageFile> compileOk(const DocumentTexts& texts) {
-    FixedClock clock;
+    FakeClock clock;
     CompileResult r = compileTexts(texts, clock);
     EXPECT_TRUE(r.ok()) << r.error;
     return r.files;

@@ -2,10 +2,10 @@
 // each screen, the writers and documents passed from one screen to the other.
 #include "core/tables/frame_list.h"
 
-#include "core/tables/scripted_prompts.h"
-#include "core/test_support.h"
 #include "core/i18n/string_table.h"
 #include "core/project/app_state.h"
+#include "support/fakes.h"
+#include "support/test_files.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@ namespace kw::tables {
 namespace {
 
 namespace fs = std::filesystem;
-using test::ScriptedPrompts;
+using test::FakePrompts;
 using Fields = std::vector<std::string>;
 using K = FrameListKind;
 
@@ -444,7 +444,7 @@ protected:
     static std::string read(const fs::path& p) { return kw::test::readBytes(p); }
     kw::test::TempDir m_dir;
     AppState m_app;
-    ScriptedPrompts m_prompts;
+    FakePrompts m_prompts;
 };
 
 TEST_F(FrameListOnDisk, ShowReadsPortFormatAndClearsTheCopyFlag) {
@@ -455,7 +455,7 @@ TEST_F(FrameListOnDisk, ShowReadsPortFormatAndClearsTheCopyFlag) {
     ra->loadForEdit(m_app, m_prompts);
     EXPECT_EQ(ra->portFormat(), 1);
     EXPECT_EQ(ra->listLength(), 2);
-    EXPECT_TRUE(m_prompts.errors.empty());
+    EXPECT_TRUE(m_prompts.errors().empty());
 
     auto rk = makeFrameList(K::ReceiveK);
     rk->Do_Copy = true;
@@ -471,25 +471,25 @@ TEST_F(FrameListOnDisk, OkWritesTheDocumentOrReportsWhyNot) {
     ta->loadForEdit(m_app, m_prompts);
     ta->table().setCell(1, 2, "9");
     EXPECT_FALSE(ta->save(m_app.File_TCobDef, m_app.strings, m_prompts));
-    EXPECT_EQ(m_prompts.errors,
+    EXPECT_EQ(m_prompts.errors(),
               std::vector<std::string>{"Error row 1!! Dimension must be between 1 and 8"});
     EXPECT_EQ(read(m_app.File_TCobDef), kTransmitA);
 
     // A write that fails part-way names the file and leaves the old one whole.
     ta->table().setCell(1, 2, "4");
-    m_prompts.errors.clear();
+    m_prompts.clear();
     const ChunkWriter failing = [](std::FILE*, const char*, std::size_t) -> std::size_t {
         errno = ENOSPC;
         return 0;
     };
     EXPECT_FALSE(ta->save(m_app.File_TCobDef, m_app.strings, m_prompts, failing));
-    ASSERT_EQ(m_prompts.errors.size(), 1u);
-    EXPECT_NE(m_prompts.errors[0].find(pathText(m_app.File_TCobDef)), std::string::npos);
+    ASSERT_EQ(m_prompts.errors().size(), 1u);
+    EXPECT_NE(m_prompts.errors()[0].find(pathText(m_app.File_TCobDef)), std::string::npos);
     EXPECT_EQ(read(m_app.File_TCobDef), kTransmitA);
 
-    m_prompts.errors.clear();
+    m_prompts.clear();
     EXPECT_TRUE(ta->save(m_app.File_TCobDef, m_app.strings, m_prompts));
-    EXPECT_TRUE(m_prompts.errors.empty());
+    EXPECT_TRUE(m_prompts.errors().empty());
     EXPECT_NE(read(m_app.File_TCobDef).find(R"x(Dimensin="4")x"), std::string::npos);
 }
 
@@ -497,14 +497,14 @@ TEST_F(FrameListOnDisk, ShowSaysOnceWhatWasNotLoaded) {
     write(m_app.File_RCobDef, R"x(<COBID><row CobID="1"/></COBID>)x");
     auto ra = makeFrameList(K::ReceiveA);
     ra->loadForEdit(m_app, m_prompts);
-    EXPECT_EQ(m_prompts.errors,
+    EXPECT_EQ(m_prompts.errors(),
               std::vector<std::string>{"RCobDef.xml row 1: attribute \"Dimensin\" is missing. "
                                        "Loading stopped at this row; saving drops it and every "
                                        "row after it."});
 }
 
 TEST(FrameListCommands, DeleteAsksWithTheRowNumber) {
-    ScriptedPrompts prompts;
+    FakePrompts prompts;
     prompts.answers = {Answer::No, Answer::Yes};
     auto tk = makeFrameList(K::TransmitK);
     fill(*tk, {kGoodTK, {"2"}, {"3"}});
@@ -513,19 +513,19 @@ TEST(FrameListCommands, DeleteAsksWithTheRowNumber) {
     EXPECT_EQ(tk->table().cell(2, 1), "2");
     EXPECT_TRUE(tk->deleteRow(english(), prompts));
     EXPECT_EQ(tk->table().cell(2, 1), "3");
-    EXPECT_EQ(prompts.questions,
+    EXPECT_EQ(prompts.questions(),
               (std::vector<std::string>{"Are you sure to delete the Row number 2",
                                         "Are you sure to delete the Row number 2"}));
 }
 
 TEST(FrameListCommands, CopyThenPasteOnTheSameShowing) {
-    ScriptedPrompts prompts;
+    FakePrompts prompts;
     RowClipboard clipboard = {"from", "an", "earlier", "showing", "", "", "", ""};
     auto rk = makeFrameList(K::ReceiveK);
     fill(*rk, {kGoodRK});
     rk->table().setCurrent(3, 1);
     EXPECT_EQ(rk->pasteRow(clipboard, english(), prompts), PasteResult::NothingCopied);
-    EXPECT_EQ(prompts.errors,
+    EXPECT_EQ(prompts.errors(),
               std::vector<std::string>{"Error!!! Copy a valid row before Paste it"});
 
     rk->table().setCurrent(1, 1);

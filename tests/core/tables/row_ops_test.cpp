@@ -1,15 +1,15 @@
 // The shared row routines: delete, insert, copy and paste a row, and the default value check.
 #include "core/tables/row_ops.h"
 
-#include "core/tables/scripted_prompts.h"
 #include "core/i18n/string_table.h"
+#include "support/fakes.h"
 
 #include <gtest/gtest.h>
 
 namespace kw::tables {
 namespace {
 
-using test::ScriptedPrompts;
+using test::FakePrompts;
 using Rows = std::vector<std::vector<std::string>>;
 
 struct DefaultValuesCase {
@@ -143,12 +143,12 @@ TEST_P(PasteRow, WritesOnlyWhenAllowed) {
     const PasteCase& c = GetParam();
     StringTable texts;
     texts.setEnglishTexts();
-    ScriptedPrompts prompts;
+    FakePrompts prompts;
     prompts.answers.assign(c.answers.begin(), c.answers.end());
     Table t = smallTable({kFull[0], c.target, kFull[2]});
     EXPECT_EQ(Paste_Row(t, 2, c.doCopy, c.clipboard, texts, prompts), c.result);
-    EXPECT_EQ(prompts.errors, c.errors);
-    EXPECT_EQ(prompts.questions, c.questions);
+    EXPECT_EQ(prompts.errors(), c.errors);
+    EXPECT_EQ(prompts.questions(), c.questions);
     EXPECT_EQ(fieldsOf(t)[1], c.after);
     EXPECT_EQ(fieldsOf(t)[0], kFull[0]);
     EXPECT_EQ(fieldsOf(t)[2], kFull[2]);
@@ -232,7 +232,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, PasteRow,
 TEST(PasteRow, KeepsTheClipboardForRepeatedPastes) {
     StringTable texts;
     texts.setEnglishTexts();
-    ScriptedPrompts prompts;
+    FakePrompts prompts;
     Table t = smallTable({});
     RowClipboard clip = kClip;
     EXPECT_EQ(Paste_Row(t, 1, true, clip, texts, prompts), PasteResult::Pasted);

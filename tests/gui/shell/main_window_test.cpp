@@ -6,16 +6,17 @@
 #include "core/io/atomic_file.h"
 #include "core/project/project_store.h"
 #include "gui/qt_text.h"
+#include "gui/shell/TFWendrixoFirmWare.h"
 #include "gui/shell/maker_links.h"
 #include "gui/shell/screens.h"
-#include "gui/shell/TFWendrixoFirmWare.h"
+#include "support/project_documents.h"
+#include "support/test_files.h"
 
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-#include <fstream>
 
 using namespace kw;
 using namespace kw::gui;
@@ -32,31 +33,12 @@ const char* const kDefaultSettings =
     "<enable_jump_field_tables>0</enable_jump_field_tables>"
     "<Double_Click_Auto_Size>0</Double_Click_Auto_Size></lastinternet></Conf_Settings>";
 
-std::string readAll(const fs::path& p) {
-    std::string out;
-    readFile(p, out);
-    return out;
-}
-
-void writeText(const fs::path& p, const std::string& text) {
-    std::ofstream(p, std::ios::binary) << text;
-}
-
 std::string settingsWith(const std::string& project, bool internet, bool update) {
     Settings s;
     s.projectname = project;
     s.enable_internet = internet;
     s.enable_update = update;
     return settingsXml(s);
-}
-
-// A "ParGen.xml" as the communication parameters screen writes it, for the device `device`.
-std::string parGenWith(const std::string& device) {
-    return "<Par_Gen><Select_Device>" + device +
-           "</Select_Device><BaudRateCAN>8</BaudRateCAN><CANType>0</CANType>"
-           "<TimeOut_Data>1000</TimeOut_Data><TO_ModReg>100</TO_ModReg><Serial>0</Serial>"
-           "<Baud_Ser>7</Baud_Ser><Par_Ser>0</Par_Ser><StopBits_Ser>0</StopBits_Ser>"
-           "<IDDev_Ser>1</IDDev_Ser></Par_Gen><!--SW_VERSION = 2.002-->";
 }
 
 // The main window over a fresh program folder. `settings`, when given, is written as
@@ -70,7 +52,7 @@ struct Shell {
     explicit Shell(const std::string& settings = {}, const std::vector<std::string>& projects = {},
                    bool stubAll = false) {
         if (!settings.empty())
-            writeText(app.programDir() / kSettingsFileName, settings);
+            writeBytes(app.programDir() / kSettingsFileName, settings);
         for (const auto& name : projects)
             fs::create_directories(app.programDir() / "PROJECTS" / name / "bin");
         startUp(app.state, app.programDir());
@@ -145,7 +127,7 @@ void MainWindowTest::firstStartCreatesFoldersAndCloseWritesDefaults() {
     QVERIFY(!shell.timer()->isActive());
 
     QVERIFY(shell.window->close());
-    QCOMPARE(readAll(dir / kSettingsFileName), std::string(kDefaultSettings));
+    QCOMPARE(readBytes(dir / kSettingsFileName), std::string(kDefaultSettings));
     QVERIFY(shell.app.prompts.shown.empty());
 }
 
@@ -271,11 +253,12 @@ void MainWindowTest::stepsOpenScreenOfDeviceKind_data() {
     QTest::newRow("with: transmit K") << with << "Btn_Transmit_COB"
                                       << "TFTransmitCANFrames_K";
     // "Update Device" compiles first, which needs the numeric values of a saved document.
-    const QString withComplete = qs(parGenWith("  device with ETHERNET port "));
+    const QString withComplete =
+        qs(parGenText({{"Select_Device", "  device with ETHERNET port "}}));
     QTest::newRow("with: Ethernet update") << withComplete << "Btn_CreateBin"
                                            << "TFBootTCP";
     QTest::newRow("without: firmware")
-        << qs(parGenWith("Device Without Ethernet Port")) << "Btn_CreateBin"
+        << qs(parGenText({{"Select_Device", "Device Without Ethernet Port"}})) << "Btn_CreateBin"
         << "TFModifyFileSx";
     QTest::newRow("with: receive map") << with << "Btn_Rec_Define_COB"
                                        << "TFDefineRecCAN";
@@ -294,7 +277,7 @@ void MainWindowTest::stepsOpenScreenOfDeviceKind() {
     Shell shell(settingsWith("Plant1", false, false), {"Plant1"}, true);
     QVERIFY(shell.app.state.projectOpen());
     if (!parGen.isEmpty())
-        writeText(shell.app.state.File_ParGen, ss(parGen));
+        writeBytes(shell.app.state.File_ParGen, ss(parGen));
     shell.window->findChild<QAbstractButton*>(button)->click();
     QCOMPARE(shell.app.dialogs.ran, std::vector<QString>{screen});
     QVERIFY(shell.app.prompts.shown.empty());
@@ -355,7 +338,7 @@ void MainWindowTest::openProjectSetsOrClearsProject() {
     QCOMPARE(shell.label("L_Name_Conf"), shell.str(9));
     QCOMPARE(shell.label("L_Name_Conf_L2"), shell.str(10));
     shell.window->close();
-    QVERIFY(readAll(shell.app.programDir() / kSettingsFileName)
+    QVERIFY(readBytes(shell.app.programDir() / kSettingsFileName)
                 .starts_with("<Conf_Settings><lastproj><projectname/></lastproj>"));
 }
 
@@ -366,7 +349,7 @@ void MainWindowTest::rememberedProjectMissingStaysRemembered() {
     shell.button("Btn_Prm_Gen")->click();
     QCOMPARE(shell.app.prompts.errors(), std::vector<std::string>{"Error! Project not Valid"});
     shell.window->close();
-    QVERIFY(readAll(shell.app.programDir() / kSettingsFileName)
+    QVERIFY(readBytes(shell.app.programDir() / kSettingsFileName)
                 .starts_with("<Conf_Settings><lastproj><projectname>Gone</projectname>"));
 }
 
@@ -426,7 +409,7 @@ void MainWindowTest::optionsConfirmedSavesAndSwitchesTimer() {
 
     dialogs.script("TFSoftOptions", FakeDialogRunner::returns(QDialog::Accepted));
     shell.button("Btn_Opz")->click();
-    QCOMPARE(readAll(file), settingsXml(settings));
+    QCOMPARE(readBytes(file), settingsXml(settings));
     QVERIFY(shell.timer()->isActive());
     QCOMPARE(shell.timer()->interval(), 60000);
 
@@ -436,7 +419,7 @@ void MainWindowTest::optionsConfirmedSavesAndSwitchesTimer() {
     });
     shell.button("Btn_Opz")->click();
     QVERIFY(!shell.timer()->isActive());
-    QVERIFY(readAll(file).find("<enable_update>0</enable_update>") != std::string::npos);
+    QVERIFY(readBytes(file).find("<enable_update>0</enable_update>") != std::string::npos);
 }
 
 void MainWindowTest::languageChangeRetextsScreensInOrder() {
@@ -459,9 +442,9 @@ void MainWindowTest::languageChangeRetextsScreensInOrder() {
 
 void MainWindowTest::languageChangeLeavesConfigurationBox() {
     Shell shell;
-    writeText(shell.app.state.Language_Dir / "Test.lng",
-              "STR0 = Inizio\nSTR9 = Nessuna\nSTR15 = Nuova\nSTR253 = Crea\nSTR12 = Info\n"
-              "STR25 = Crea configurazione\nSTR33 = Apri configurazione\n");
+    writeBytes(shell.app.state.Language_Dir / "Test.lng",
+               "STR0 = Inizio\nSTR9 = Nessuna\nSTR15 = Nuova\nSTR253 = Crea\nSTR12 = Info\n"
+               "STR25 = Crea configurazione\nSTR33 = Apri configurazione\n");
     shell.app.state.settings.language = "Test";
     shell.app.state.strings.loadLanguage(shell.app.state.Language_Dir,
                                          shell.app.state.settings.language);
@@ -503,10 +486,10 @@ void MainWindowTest::startProgramPassesItsArguments() {
 void MainWindowTest::updateDeviceWritesImagesBeforeTheUpdateScreen() {
     Shell shell(settingsWith("Plant1", false, false), {"Plant1"}, true);
     const AppState& state = shell.app.state;
-    writeText(state.File_ParGen, parGenWith("Device Without Ethernet Port"));
-    writeText(state.File_RCobDef, "<COBID><row CobID=\"0x181\" Dimensin=\"8\"/></COBID>");
-    writeText(state.File_RInfoCob,
-              "<RInfoCob><row Index=\"100\" NrPdo=\"1\" PosComp=\"33\"/></RInfoCob>");
+    writeBytes(state.File_ParGen, parGenText({{"Select_Device", "Device Without Ethernet Port"}}));
+    writeBytes(state.File_RCobDef, "<COBID><row CobID=\"0x181\" Dimensin=\"8\"/></COBID>");
+    writeBytes(state.File_RInfoCob,
+               "<RInfoCob><row Index=\"100\" NrPdo=\"1\" PosComp=\"33\"/></RInfoCob>");
     shell.button("Btn_CreateBin")->click();
     QVERIFY(shell.app.prompts.shown.empty());
     QCOMPARE(shell.app.dialogs.ran, std::vector<QString>{"TFModifyFileSx"});
@@ -514,7 +497,7 @@ void MainWindowTest::updateDeviceWritesImagesBeforeTheUpdateScreen() {
     for (const char* name : {"bank1.bin", "bank2.bin", "bank3.bin", "bank4.bin", "bank5.bin",
                              "bankg.c", "bank_K60.bin", "bank_ESP32_1.bin", "bank_ESP32_2.bin"})
         QVERIFY2(fs::is_regular_file(bin / name), name);
-    const std::string bank1 = readAll(bin / "bank1.bin");
+    const std::string bank1 = readBytes(bin / "bank1.bin");
     QCOMPARE(bank1.size(), std::size_t(16384));
     QCOMPARE(bank1.substr(770, 2), std::string("\0\0", 2)); // 0x181 is frame position 0
     QCOMPARE(bank1.substr(16020, 4), std::string("\x98\x09\xAE\x20", 4)); // the clock's time
@@ -542,14 +525,14 @@ void MainWindowTest::updateDeviceErrorIsShownAndOpensNothing() {
     QFETCH(QString, message);
     Shell shell(settingsWith("Plant1", false, false), {"Plant1"}, true);
     const fs::path bin = shell.app.state.Project_Dir / "bin";
-    writeText(bin / "bank1.bin", "earlier image");
-    writeText(shell.app.state.Project_Dir / ss(file), ss(text));
+    writeBytes(bin / "bank1.bin", "earlier image");
+    writeBytes(shell.app.state.Project_Dir / ss(file), ss(text));
     shell.button("Btn_CreateBin")->click();
     QVERIFY(shell.app.dialogs.ran.empty());
     const auto errors = shell.app.prompts.errors();
     QCOMPARE(errors.size(), std::size_t(1));
     QVERIFY2(errors[0].find(ss(message)) != std::string::npos, errors[0].c_str());
-    QCOMPARE(readAll(bin / "bank1.bin"), std::string("earlier image"));
+    QCOMPARE(readBytes(bin / "bank1.bin"), std::string("earlier image"));
     QCOMPARE(std::distance(fs::directory_iterator(bin), fs::directory_iterator()), 1);
 }
 
