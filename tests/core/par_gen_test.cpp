@@ -2,6 +2,7 @@
 // values written back unchanged, and the writer.
 #include "core/params/par_gen.h"
 
+#include "core/i18n/string_table.h"
 #include "core/project/project_store.h"
 #include "core/xml/document.h"
 #include "support/test_files.h"
@@ -213,6 +214,82 @@ TEST(ParGenDeviceKind, SavedDeviceDrivesTheMainWindowsDeviceKind) {
         ASSERT_TRUE(shown.values.save(file).ok());
         EXPECT_EQ(selectType377(file), c.kind) << c.stored;
     }
+}
+
+const StringTable& english() {
+    static const StringTable texts = [] {
+        StringTable t;
+        t.setEnglishTexts();
+        return t;
+    }();
+    return texts;
+}
+
+struct ProblemCase {
+    const char* name;
+    std::string children; // of the document; every other value at its default
+    std::vector<std::string> expected;
+};
+
+class ParGenProblems : public ::testing::TestWithParam<ProblemCase> {};
+
+// Values the device cannot take are found, for the fields the device kind shows, in document
+// order; the first one is the screen's message.
+TEST_P(ParGenProblems, NamesEveryFieldTheDeviceCannotTake) {
+    const ParGenLoad load = parseParGen(doc(GetParam().children));
+    ASSERT_TRUE(load.ok());
+    std::vector<std::string> found;
+    for (const Problem& p : problems(load.values, english()))
+        found.push_back(p.message);
+    EXPECT_EQ(found, GetParam().expected);
+    const auto first = check(load.values, english());
+    EXPECT_EQ(first.value_or(""), found.empty() ? "" : found.front());
+}
+
+const std::string kEth = "<Select_Device>Device With Ethernet Port</Select_Device>";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ParGenProblems,
+    ::testing::Values(
+        ProblemCase{"defaults_pass", "", {}},
+        ProblemCase{"defaults_pass_with_ethernet", kEth, {}},
+        ProblemCase{"ip_part_300",
+                    kEth + "<Ethernet_IP1>300</Ethernet_IP1>",
+                    {"Error! Ethernet - IP Address 1 must be a number between 0 and 255."}},
+        ProblemCase{"ip_part_300_hidden_without_ethernet", "<Ethernet_IP1>300</Ethernet_IP1>", {}},
+        ProblemCase{"mask_and_gateway_in_order",
+                    kEth + "<Ethernet_GAT4>-1</Ethernet_GAT4><Ethernet_SM2>x</Ethernet_SM2>",
+                    {"Error! Ethernet - SubNet Mask 2 must be a number between 0 and 255.",
+                     "Error! Ethernet - Gateway 4 must be a number between 0 and 255."}},
+        ProblemCase{"hex_and_255_pass", kEth + "<Ethernet_IP3>0xFF</Ethernet_IP3>", {}},
+        ProblemCase{"empty_part", kEth + "<Ethernet_IP2></Ethernet_IP2>",
+                    {"Error! Ethernet - IP Address 2 must be a number between 0 and 255."}},
+        ProblemCase{"modbus_address_0",
+                    "<IDDev_Ser>0</IDDev_Ser>",
+                    {"Error! Modbus Slave - ID Device must be a number between 1 and 247."}},
+        ProblemCase{"modbus_address_248",
+                    "<IDDev_Ser>248</IDDev_Ser>",
+                    {"Error! Modbus Slave - ID Device must be a number between 1 and 247."}},
+        ProblemCase{"modbus_address_247", "<IDDev_Ser>247</IDDev_Ser>", {}},
+        ProblemCase{"modbus_address_trailing_blank",
+                    "<IDDev_Ser>1 </IDDev_Ser>",
+                    {"Error! Modbus Slave - ID Device must be a number between 1 and 247."}},
+        ProblemCase{"list_position_outside",
+                    "<BaudRateCAN>9</BaudRateCAN><Par_Ser>3</Par_Ser>",
+                    {"Error! Select an item of the list CAN - Baudrate.",
+                     "Error! Select an item of the list Modbus Slave - Parity."}},
+        ProblemCase{"hidden_list_outside_not_shown", "<StopBits_Ser>7</StopBits_Ser>", {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ParGenSave, RefusedValueWritesNothing) {
+    test::TempDir dir;
+    const fs::path file = dir.path() / "ParGen.xml";
+    ASSERT_TRUE(ParGen().save(file).ok());
+    ParGen p;
+    p.setText(E::IDDev_Ser, "300");
+    EXPECT_EQ(save(p, file, english()).value_or(""),
+              "Error! Modbus Slave - ID Device must be a number between 1 and 247.");
+    EXPECT_EQ(test::readBytes(file), kNewProjectDocument);
 }
 
 } // namespace

@@ -813,6 +813,8 @@ constexpr auto kEnglishTexts = std::to_array<std::string_view>({
         /* 802 */ "Loading stopped at this row; saving drops it and every row after it.",
         /* 803 */ "%1 holds %2 rows; the table shows the first %3. %4 rows were not loaded, and "
                   "saving will drop them.",
+        /* 804 */ "Error! %1 must be a number between %2 and %3.",
+        /* 805 */ "Error! Select an item of the list %1.",
 });
 static_assert(kEnglishTexts.size() == StringTable::kSize, "one English text per entry");
 

@@ -223,6 +223,8 @@ inline constexpr int kDefaultsShownUntilOk = 800;
 inline constexpr int kListStartsEmptyUntilOk = 801;
 inline constexpr int kLoadingStoppedAtRow = 802;
 inline constexpr int kRowsNotLoaded = 803;
+inline constexpr int kValueOutOfRange = 804;
+inline constexpr int kPickAnItem = 805;
 } // namespace own
 
 } // namespace kw::txt

@@ -55,7 +55,7 @@ const std::array<ElementInfo, kElementCount> kElements = {{
     {E::Ethernet_EN_GAT, "Ethernet_EN_GAT", "CB_Ethernet_En_GAT", Kind::Check, "", 0, none, Eth},
 }};
 
-[[maybe_unused]] bool isList(Kind k) { // only asserts use it
+bool isList(Kind k) {
     return k == Kind::DeviceList || k == Kind::List;
 }
 
@@ -213,8 +213,71 @@ EditLoad loadForEdit(const std::filesystem::path& path, const StringTable& texts
     return out;
 }
 
-std::optional<std::string> check(const ParGen&, const StringTable&) {
-    return std::nullopt; // every value is accepted as typed
+std::string fieldName(Element e, const StringTable& texts) {
+    namespace t = txt::par_gen;
+    const int n = int(e);
+    if (e >= E::Ethernet_IP1 && e <= E::Ethernet_GAT4) {
+        const int row = (n - int(E::Ethernet_IP1)) / 4;
+        const int captions[3] = {t::kIpAddress, t::kSubnetMask, t::kGateway};
+        return texts.text(t::kEthernet) + " - " + texts.text(captions[row]) + " " +
+               std::to_string((n - int(E::Ethernet_IP1)) % 4 + 1);
+    }
+    struct Caption {
+        Element element;
+        int panel, caption;
+    };
+    static constexpr Caption kCaptions[] = {
+        {E::Select_Device, t::kSelectDevice, -1},
+        {E::BaudRateCAN, t::kCan, t::kCanBaudrate},
+        {E::CANType, t::kCan, t::kCanType},
+        {E::TimeOut_Data, t::kCan, t::kCanTimeOut},
+        {E::TO_ModReg, t::kCan, t::kModRegTimeOut},
+        {E::Serial, t::kModbusSlave, t::kSerial},
+        {E::Baud_Ser, t::kModbusSlave, t::kSerialBaudrate},
+        {E::Par_Ser, t::kModbusSlave, t::kParity},
+        {E::StopBits_Ser, t::kModbusSlave, t::kStopBits},
+        {E::IDDev_Ser, t::kModbusSlave, t::kIdDevice},
+        {E::Read_With_Input_Functions, t::kModbusSlave, t::kReadInput},
+        {E::Cancel_Data, t::kModbusSlave, t::kCancelDataAfterRead},
+        {E::Can_Data_Inp_Reg, t::kModbusSlave, t::kNoCancelIfReadInput},
+        {E::Ethernet_EN_GAT, t::kEthernet, t::kGateway},
+    };
+    for (const Caption& c : kCaptions)
+        if (c.element == e)
+            return c.caption < 0 ? texts.text(c.panel)
+                                 : texts.text(c.panel) + " - " + texts.text(c.caption);
+    return info(e).name;
+}
+
+std::vector<Problem> problems(const ParGen& values, const StringTable& texts) {
+    std::vector<Problem> out;
+    const DeviceKind kind = values.device();
+    const auto outside = [&](Element e, std::int32_t lo, std::int32_t hi) {
+        const auto n = toInt32(values.text(e));
+        if (!n || *n < lo || *n > hi)
+            out.push_back({e, texts.format(txt::own::kValueOutOfRange,
+                                           {fieldName(e, texts), std::to_string(lo),
+                                            std::to_string(hi)})});
+    };
+    for (const ElementInfo& i : kElements) {
+        if (!shownFor(i.element, kind))
+            continue;
+        if (isList(i.kind) && values.position(i.element) < 0)
+            out.push_back({i.element, texts.format(txt::own::kPickAnItem,
+                                                   {fieldName(i.element, texts)})});
+        else if (i.element == E::IDDev_Ser)
+            outside(i.element, 1, 247);
+        else if (i.element >= E::Ethernet_IP1 && i.element <= E::Ethernet_GAT4)
+            outside(i.element, 0, 255);
+    }
+    return out;
+}
+
+std::optional<std::string> check(const ParGen& values, const StringTable& texts) {
+    std::vector<Problem> found = problems(values, texts);
+    if (found.empty())
+        return std::nullopt;
+    return std::move(found.front().message);
 }
 
 std::optional<std::string> save(const ParGen& values, const std::filesystem::path& path,

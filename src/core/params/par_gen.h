@@ -12,6 +12,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kw {
 class StringTable;
@@ -147,8 +148,19 @@ struct EditLoad {
 // The document, or the defaults with a message naming the file when it exists but cannot be
 // read; the file is replaced only by a later save.
 EditLoad loadForEdit(const std::filesystem::path& path, const StringTable& texts);
-// The first value the device cannot take, as the message to show; nullopt when all pass.
+// A value the device cannot take: the element and the message that names its field.
+struct Problem {
+    Element element;
+    std::string message;
+};
+// Every value shown for the project's device kind that the device cannot take, in document
+// order: a list showing no item, an IP address, mask or gateway part outside 0 to 255 (the
+// device would keep only its low 8 bits), a Modbus device address outside 1 to 247.
+std::vector<Problem> problems(const ParGen& values, const StringTable& texts);
+// The first problem's message; nullopt when there is none.
 std::optional<std::string> check(const ParGen& values, const StringTable& texts);
+// The field's name as the screen labels it, e.g. "Ethernet - IP Address 1".
+std::string fieldName(Element e, const StringTable& texts);
 // Checks, then writes the whole document; the message of a failed check or write, else nullopt.
 std::optional<std::string> save(const ParGen& values, const std::filesystem::path& path,
                                 const StringTable& texts, const ChunkWriter& writer = {});

@@ -211,15 +211,42 @@ private slots:
         QVERIFY(doc.contains("<Ethernet_EN_GAT>1</Ethernet_EN_GAT>"));
     }
 
-    void outOfRangePositionShowsNothingAndIsWrittenBack() {
-        writeAll(file(), "<Par_Gen><BaudRateCAN>12</BaudRateCAN><Par_Ser>0x20</Par_Ser></Par_Gen>");
+    // A shown list with no item selected cannot go to the device: OK names it and the screen
+    // stays; a list the screen never shows keeps its stored text.
+    void outOfRangePositionIsRefusedUntilAnItemIsPicked() {
+        const QByteArray stored = "<Par_Gen><BaudRateCAN>12</BaudRateCAN><Par_Ser>0x20</Par_Ser>"
+                                  "<StopBits_Ser>7</StopBits_Ser></Par_Gen>";
+        writeAll(file(), stored);
         showScreen();
         QCOMPARE(get<QComboBox>("CB_CAN_Baudrate")->currentIndex(), -1);
         get<QComboBox>("CB_ModbusSlave_Parity")->setCurrentIndex(1); // the user picks one
         get<QPushButton>("Btn_OK")->click();
+        QCOMPARE(errors(),
+                 std::vector<std::string>{"Error! Select an item of the list CAN - Baudrate."});
+        QVERIFY(m_screen->isVisible());
+        QCOMPARE(readAll(file()), stored);
+
+        get<QComboBox>("CB_CAN_Baudrate")->setCurrentIndex(4);
+        get<QPushButton>("Btn_OK")->click();
+        QVERIFY(!m_screen->isVisible());
         const QByteArray doc = readAll(file());
-        QVERIFY(doc.contains("<BaudRateCAN>12</BaudRateCAN>"));
+        QVERIFY(doc.contains("<BaudRateCAN>4</BaudRateCAN>"));
         QVERIFY(doc.contains("<Par_Ser>1</Par_Ser>"));
+        QVERIFY(doc.contains("<StopBits_Ser>7</StopBits_Ser>"));
+    }
+
+    // An IP part the device cannot hold is named on OK; the screen stays and writes nothing.
+    void ipPartOutOfRangeIsNamedAndTheScreenStays() {
+        showScreen();
+        get<QComboBox>("CB_Select_Device_Device")->setCurrentIndex(1);
+        auto* ip1 = get<QLineEdit>("E_Ethernet_IP1");
+        ip1->selectAll();
+        QTest::keyClicks(ip1, "300");
+        get<QPushButton>("Btn_OK")->click();
+        QCOMPARE(errors(), std::vector<std::string>{
+                               "Error! Ethernet - IP Address 1 must be a number between 0 and 255."});
+        QVERIFY(m_screen->isVisible());
+        QVERIFY(!QFile::exists(file()));
     }
 
     void malformedFileIsReportedAndReplacedOnlyOnOk() {
