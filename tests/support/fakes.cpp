@@ -35,6 +35,14 @@ std::vector<std::string> FakePrompts::errors() const {
     return out;
 }
 
+std::vector<std::string> FakePrompts::openDialogs() const {
+    std::vector<std::string> out;
+    for (const Shown& s : shown)
+        if (s.kind == Kind::OpenFile)
+            out.push_back(s.text);
+    return out;
+}
+
 std::vector<std::string> FakePrompts::questions() const {
     std::vector<std::string> out;
     for (const Shown& s : shown)

@@ -40,6 +40,8 @@ public:
     std::vector<std::string> errors() const;
     // The texts of the Yes/No and Yes/No/Cancel boxes, in order.
     std::vector<std::string> questions() const;
+    // "dir|filter" of each open-file dialog, in order.
+    std::vector<std::string> openDialogs() const;
     // Forgets what was shown; the scripts stay.
     void clear() { shown.clear(); }
 

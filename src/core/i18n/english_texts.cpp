@@ -815,6 +815,20 @@ constexpr auto kEnglishTexts = std::to_array<std::string_view>({
                   "saving will drop them.",
         /* 804 */ "Error! %1 must be a number between %2 and %3.",
         /* 805 */ "Error! Select an item of the list %1.",
+        /* 806 */ "and %1 more",
+        /* 807 */ "Lines not imported from %1:",
+        /* 808 */ "Line %1: %2",
+        /* 809 */ "the frame number is not between 1 and %1",
+        /* 810 */ "there is no CAN frame to bind the register to",
+        /* 811 */ "the index of the Modbus register is not between 0 and 65535",
+        /* 812 */ "the byte numbers are not between 0 and 8",
+        /* 813 */ "the send flag is neither 0 nor 1",
+        /* 814 */ "the index of the Modbus register was already imported on line %1",
+        /* 815 */ "this field is not a number: %1",
+        /* 816 */ "Rows that OK will drop from %1:",
+        /* 817 */ "Row %1: %2",
+        /* 818 */ "The map starts empty; the file is replaced only when you confirm with OK.",
+        /* 819 */ "No frame can be shown, so the map is not read; OK writes a map without rows.",
 });
 static_assert(kEnglishTexts.size() == StringTable::kSize, "one English text per entry");
 

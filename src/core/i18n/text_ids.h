@@ -120,6 +120,69 @@ inline constexpr int kErrorDefaultByte = 485;
 inline constexpr int kErrorDefaultCount = 486;
 } // namespace receive_k
 
+// Receive register map.
+namespace receive_map {
+inline constexpr int kTitle = 159;
+inline constexpr int kDescription = 160;
+inline constexpr int kFrameDesc1 = 161;
+inline constexpr int kFrameDesc2 = 162;
+inline constexpr int kModRegDesc1 = 163;
+inline constexpr int kModRegDesc2 = 164;
+inline constexpr int kModIndDesc1 = 165;
+inline constexpr int kModIndDesc2 = 166;
+inline constexpr int kHighDesc1 = 167;
+inline constexpr int kHighDesc2 = 168;
+inline constexpr int kLowDesc1 = 169;
+inline constexpr int kLowDesc2 = 170;
+inline constexpr int kCreate = 171;
+inline constexpr int kModify = 172;
+inline constexpr int kDeleteBinding = 173;
+inline constexpr int kCopy = 174;
+inline constexpr int kPaste = 175;
+inline constexpr int kOk = 176;
+inline constexpr int kCancel = 177;
+inline constexpr int kIndexRange = 178;
+inline constexpr int kIndexUsed = 179;
+inline constexpr int kNone = 180;
+inline constexpr int kByte = 181;
+inline constexpr int kExportCsv = 245;
+inline constexpr int kImportCsv = 246;
+inline constexpr int kConfirmImport = 247;
+} // namespace receive_map
+
+// Transmit register map.
+namespace transmit_map {
+inline constexpr int kTitle = 219;
+inline constexpr int kDescription = 220;
+inline constexpr int kFrameDesc1 = 221;
+inline constexpr int kFrameDesc2 = 222;
+inline constexpr int kModRegDesc1 = 223;
+inline constexpr int kModRegDesc2 = 224;
+inline constexpr int kModIndDesc1 = 225;
+inline constexpr int kModIndDesc2 = 226;
+inline constexpr int kHighDesc1 = 227;
+inline constexpr int kHighDesc2 = 228;
+inline constexpr int kLowDesc1 = 229;
+inline constexpr int kLowDesc2 = 230;
+inline constexpr int kSendOnWrite = 231;
+inline constexpr int kWriteFalse = 232;
+inline constexpr int kWriteTrue = 233;
+inline constexpr int kCreate = 234;
+inline constexpr int kModify = 235;
+inline constexpr int kDeleteBinding = 236;
+inline constexpr int kCopy = 237;
+inline constexpr int kPaste = 238;
+inline constexpr int kOk = 239;
+inline constexpr int kCancel = 240;
+inline constexpr int kIndexRange = 241;
+inline constexpr int kIndexUsed = 242;
+inline constexpr int kNone = 243;
+inline constexpr int kByte = 244;
+inline constexpr int kExportCsv = 248;
+inline constexpr int kImportCsv = 249;
+inline constexpr int kConfirmImport = 250;
+} // namespace transmit_map
+
 // Transmit frames, device without Ethernet port.
 namespace transmit_a {
 inline constexpr int kTitle = 182;
@@ -225,6 +288,20 @@ inline constexpr int kLoadingStoppedAtRow = 802;
 inline constexpr int kRowsNotLoaded = 803;
 inline constexpr int kValueOutOfRange = 804;
 inline constexpr int kPickAnItem = 805;
+inline constexpr int kAndMore = 806;
+inline constexpr int kMapLinesNotImported = 807;
+inline constexpr int kMapLine = 808;
+inline constexpr int kMapFrameRange = 809;
+inline constexpr int kMapNoFrame = 810;
+inline constexpr int kMapIndexRange = 811;
+inline constexpr int kMapByteRange = 812;
+inline constexpr int kMapSendFlag = 813;
+inline constexpr int kMapIndexRepeated = 814;
+inline constexpr int kMapNotANumber = 815;
+inline constexpr int kMapRowsDropped = 816;
+inline constexpr int kMapRow = 817;
+inline constexpr int kMapStartsEmpty = 818;
+inline constexpr int kMapNoFramesShown = 819;
 } // namespace own
 
 } // namespace kw::txt

@@ -4,6 +4,7 @@
 #include "core/i18n/string_table.h"
 #include "core/project/settings.h"
 #include "core/version.h"
+#include "core/tables/mod_reg.h"
 
 #include <filesystem>
 #include <string>
@@ -25,6 +26,8 @@ struct AppState {
     Settings settings;
     StringTable strings;
     std::vector<std::string> rowClipboard; // the copied table row, empty when none
+    // The copy buffers of the receive and transmit register maps, one each.
+    tables::ModRegCopy receiveMapCopy, transmitMapCopy;
 
     const std::string& projectName() const { return settings.projectname; }
     bool projectOpen() const { return !Project_Dir.empty(); }
