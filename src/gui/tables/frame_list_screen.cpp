@@ -11,6 +11,10 @@
 
 namespace kw::gui {
 
+namespace {
+constexpr int kExitWithoutSaving = 123; // "Do you want to exit without saving changes?"
+} // namespace
+
 FrameListScreen::FrameListScreen(AppContext& context, tables::FrameListKind kind, const char* name,
                                  QWidget* parent)
     : Screen(context, parent), m_frames(tables::makeFrameList(kind)) {
@@ -38,10 +42,9 @@ FrameListScreen::FrameListScreen(AppContext& context, tables::FrameListKind kind
         connect(Btn_PasteRow, &QPushButton::clicked, this, &FrameListScreen::Btn_PasteRowClick);
     }
     connect(Btn_OK, &QPushButton::clicked, this, &FrameListScreen::Btn_OKClick);
-    connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(Btn_Cancel, &QPushButton::clicked, this, [this] { closeCancelled(); });
 
-    auto* buttons = new QHBoxLayout;
-    buttons->setContentsMargins(8, 4, 8, 8);
+    auto* buttons = buttonRow(this, QMargins(8, 4, 8, 8));
     buttons->addWidget(Btn_DelRow);
     buttons->addWidget(Btn_InsRow);
     if (Btn_CopyRow) {
@@ -91,6 +94,14 @@ void FrameListScreen::FormShow() {
     m_frames->FormShow(m_ctx.state, m_ctx.prompts);
     refresh();
     m_grid->scrollToTop();
+}
+
+bool FrameListScreen::mayDiscardEdits() {
+    // Text still open in a cell counts as an edit; kept, it stays in the table if the user stays.
+    m_grid->commitPending();
+    if (!m_frames->changed())
+        return true;
+    return m_ctx.prompts.confirm(m_ctx.str(kExitWithoutSaving)) == Answer::Yes;
 }
 
 void FrameListScreen::refresh() {

@@ -2,10 +2,10 @@
 // each screen, the writers and documents passed from one screen to the other.
 #include "core/tables/frame_list.h"
 
-#include "core/i18n/string_table.h"
-#include "core/project/app_state.h"
 #include "core/tables/scripted_prompts.h"
 #include "core/test_support.h"
+#include "core/i18n/string_table.h"
+#include "core/project/app_state.h"
 
 #include <gtest/gtest.h>
 
