@@ -19,6 +19,11 @@ void Screen::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
 }
 
+void Screen::reject() {
+    if (mayDiscardEdits())
+        QDialog::reject();
+}
+
 QString Screen::str(int index) const {
     return qs(m_ctx.str(index));
 }

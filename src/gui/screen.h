@@ -21,7 +21,17 @@ public:
     // merely restores the window.
     virtual void FormShow() {}
 
+    // Escape and the window's close control: the screen closes with Cancel once
+    // mayDiscardEdits() allows it.
+    void reject() override;
+
 protected:
+    // Whether the edits of this showing may be thrown away; a screen holding edits asks the
+    // user. False keeps the screen open as it is.
+    virtual bool mayDiscardEdits() { return true; }
+    // The Cancel button: closes with Cancel without asking.
+    void closeCancelled() { QDialog::reject(); }
+
     void showEvent(QShowEvent* event) override;
     // String-table entry `index` as a QString.
     QString str(int index) const;

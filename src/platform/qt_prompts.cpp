@@ -19,22 +19,34 @@ QString q(const std::string& s) {
     return QString::fromStdString(s);
 }
 
+// A message box whose text shows as written: a project name or path such as "a<b>c" is no markup.
+QMessageBox::StandardButton ask(QMessageBox::Icon icon, const QString& title,
+                                const std::string& text, QMessageBox::StandardButtons buttons,
+                                QMessageBox::StandardButton defaultButton) {
+    QMessageBox box(icon, title, QString(), buttons, owner());
+    box.setTextFormat(Qt::PlainText);
+    box.setText(q(text));
+    box.setDefaultButton(defaultButton);
+    box.exec();
+    return box.standardButton(box.clickedButton());
+}
+
 } // namespace
 
 void QtPrompts::error(const std::string& text) {
-    QMessageBox::critical(owner(), QObject::tr("Error"), q(text), QMessageBox::Ok);
+    ask(QMessageBox::Critical, QObject::tr("Error"), text, QMessageBox::Ok, QMessageBox::Ok);
 }
 
 Answer QtPrompts::confirm(const std::string& text) {
-    const auto b = QMessageBox::question(owner(), QObject::tr("Confirm"), q(text),
-                                         QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    const auto b = ask(QMessageBox::Question, QObject::tr("Confirm"), text,
+                       QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     return b == QMessageBox::Yes ? Answer::Yes : Answer::No;
 }
 
 Answer QtPrompts::confirm3(const std::string& text) {
-    const auto b = QMessageBox::question(owner(), QObject::tr("Confirm"), q(text),
-                                         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
-                                         QMessageBox::Cancel);
+    const auto b =
+        ask(QMessageBox::Question, QObject::tr("Confirm"), text,
+            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Cancel);
     if (b == QMessageBox::Yes)
         return Answer::Yes;
     return b == QMessageBox::No ? Answer::No : Answer::Cancel;

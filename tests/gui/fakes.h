@@ -9,9 +9,11 @@
 #include "support/fakes.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QDialog>
 #include <QLabel>
 #include <QTemporaryDir>
+#include <QTest>
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -104,6 +106,27 @@ inline QAbstractButton* buttonBy(const QWidget& screen, const QString& captionOr
         if (b->text() == captionOrHint || (b->text().isEmpty() && b->toolTip() == captionOrHint))
             return b;
     return nullptr;
+}
+
+// What a label shows, its markup rendered, as a screen reader reads it out.
+inline QString shownText(QLabel& label) {
+    QAccessibleInterface* shown = QAccessible::queryAccessibleInterface(&label);
+    return shown ? shown->text(QAccessible::Name) : QString();
+}
+
+// The room between two widgets of one row, `left` before `right`.
+inline int gapBetween(const QWidget& left, const QWidget& right) {
+    const QWidget* window = left.window();
+    return right.mapTo(window, QPoint(0, 0)).x() -
+           (left.mapTo(window, QPoint(0, 0)).x() + left.width());
+}
+
+// Shows `window` as the active window, so that keys go where a person's keys go: to the widget
+// with the focus. False when it never became active.
+inline bool showActive(QWidget& window) {
+    window.show();
+    window.activateWindow();
+    return QTest::qWaitForWindowActive(&window);
 }
 
 inline std::filesystem::path toPath(const QString& s) {

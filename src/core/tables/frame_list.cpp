@@ -247,7 +247,7 @@ protected:
 
 FrameList::FrameList(FrameListKind kind, FrameListTexts texts, std::vector<FrameColumn> columns)
     : m_kind(kind), m_texts(texts), m_columns(std::move(columns)),
-      m_table(tableColumns(m_columns), kFrameRows) {}
+      m_table(tableColumns(m_columns), kFrameRows), m_unchanged(m_table) {}
 
 const std::filesystem::path& FrameList::path(const AppState& app) const {
     return receive() ? app.File_RCobDef : app.File_TCobDef;
@@ -320,9 +320,29 @@ LoadReport FrameList::loadForEdit(const AppState& app, Prompts& prompts) {
         readPortFormat(xml::Document::fromFile(app.File_ParGen));
     LoadReport report = load(xml::Document::fromFile(path(app)), app.strings);
     Do_Copy = false;
+    markUnchanged();
     for (const std::string& message : report.messages)
         prompts.error(message);
     return report;
+}
+
+void FrameList::markUnchanged() {
+    m_unchanged = m_table;
+}
+
+bool FrameList::changed() const {
+    for (int r = 1; r < m_table.RowCount(); ++r) {
+        for (int c = 1; c < m_table.ColCount(); ++c) {
+            const std::string& now = m_table.cell(r, c);
+            const std::string& before = m_unchanged.cell(r, c);
+            // An empty box and one cleared by a click ("N") mean the same.
+            const bool bothClear =
+                m_table.kind(c) == ColumnKind::CheckBox && !isTicked(now) && !isTicked(before);
+            if (now != before && !bothClear)
+                return true;
+        }
+    }
+    return false;
 }
 
 int FrameList::listLength() const {

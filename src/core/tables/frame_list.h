@@ -103,8 +103,13 @@ public:
     virtual void readPortFormat(const xml::Document& parGen);
     LoadReport load(const xml::Document& list, const StringTable& texts);
     // The whole loading from the project's documents, each time the screen shows; every message
-    // of the load is shown once.
+    // of the load is shown once. The table it leaves is the one changed() compares with.
     LoadReport loadForEdit(const AppState& app, Prompts& prompts);
+
+    // True when a field differs from the unchanged table, whether typed, pasted or moved by a row
+    // command. An edit undone by hand counts as no change, and so does a box ticked and cleared
+    // again where the document left it empty: both read as not ticked.
+    bool changed() const;
 
     // Number of frames: the data rows up to the first one whose Cob-ID is blank.
     int listLength() const;
@@ -141,10 +146,14 @@ protected:
     int m_portFormat = 0;
 
 private:
+    // Takes the table as it stands as the unchanged one.
+    void markUnchanged();
+
     FrameListKind m_kind;
     FrameListTexts m_texts;
     std::vector<FrameColumn> m_columns;
     Table m_table;
+    Table m_unchanged;
 };
 
 std::unique_ptr<FrameList> makeFrameList(FrameListKind kind);

@@ -17,6 +17,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <vector>
 
 namespace kw::gui {
 
@@ -50,8 +51,7 @@ int bottom(const QWidget* w) {
 }
 
 QLabel* newLabel(QWidget* parent, const char* name, int rowIndex) {
-    auto* l = new QLabel(parent);
-    l->setObjectName(name);
+    QLabel* l = kw::gui::newLabel(parent, name);
     l->setGeometry(kLabelX, row(rowIndex) + kLabelDrop, kLabelW, kLabelH);
     return l;
 }
@@ -169,7 +169,7 @@ TFParGen2::TFParGen2(AppContext& context, QWidget* parent) : Screen(context, par
     Btn_OK = newButton(this, "Btn_OK");
     Btn_Cancel = newButton(this, "Btn_Cancel");
     connect(Btn_OK, &QPushButton::clicked, this, &TFParGen2::Btn_OKClick);
-    connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(Btn_Cancel, &QPushButton::clicked, this, [this] { closeCancelled(); });
 
     auto* cpgBox = new QVBoxLayout;
     cpgBox->setContentsMargins(8, 8, 8, 4);
@@ -188,8 +188,39 @@ TFParGen2::TFParGen2(AppContext& context, QWidget* parent) : Screen(context, par
     for (CollapsiblePanel* panel : m_cpg->panels())
         panel->hide();
     Order_TAB_Panels();
+    orderTabs();
     Move_GroupBoxs();
     Set_Lang();
+}
+
+// Tab visits the controls in the order they stand on the screen, panel by panel; hidden ones are
+// passed by.
+void TFParGen2::orderTabs() {
+    std::vector<QWidget*> chain = {CP_Select_Device->header(),
+                                   CB_Select_Device_Device,
+                                   CP_CAN->header(),
+                                   CB_CAN_Baudrate,
+                                   CB_CAN_Type,
+                                   E_CAN_TimeOut,
+                                   E_CAN_Mod_Reg_Timeout,
+                                   CP_Modbus_Slave->header(),
+                                   CB_ModbusSlave_Serial,
+                                   CB_ModbusSlave_Baudrate,
+                                   CB_ModbusSlave_Parity,
+                                   CB_ModbusSlave_StopBits,
+                                   E_ModbusSlave_IDDevice,
+                                   CB_ModbusSlave_ReadInput,
+                                   CB_ModbusSlave_CancelDataAfterRead,
+                                   CB_ModbusSlave_NoCancelIfReadInputReg,
+                                   CP_Ethernet->header()};
+    // The gateway box stands at the start of the gateway row, after the subnet mask.
+    chain.insert(chain.end(), m_address.begin(), m_address.begin() + 8);
+    chain.push_back(CB_Ethernet_En_GAT);
+    chain.insert(chain.end(), m_address.begin() + 8, m_address.end());
+    chain.push_back(Btn_OK);
+    chain.push_back(Btn_Cancel);
+    for (std::size_t i = 1; i < chain.size(); ++i)
+        setTabOrder(chain[i - 1], chain[i]);
 }
 
 // The panels in their order, each with its numbered header; the Ethernet panel only for the
@@ -279,6 +310,7 @@ void TFParGen2::FormShow() {
     toControls(m_loaded);
     Move_GroupBoxs();
     m_cpg->verticalScrollBar()->setValue(0);
+    CB_Select_Device_Device->setFocus();
     if (!load.message.empty())
         m_ctx.prompts.error(load.message);
 }

@@ -46,6 +46,7 @@ protected:
 
 private:
     void Order_TAB_Panels();
+    void orderTabs();
     void toControls(const params::ParGen& values);
     // "." in an Ethernet address field moves the focus to the next field of the chain.
     bool KeyPress(QLineEdit* field, QKeyEvent* event);

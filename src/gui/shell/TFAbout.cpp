@@ -72,6 +72,8 @@ void TFAbout::FormShow() {
     Label9->setText("KW52917");
     Label10->setText(kSwVersion);
     Label12->setText("DM52917");
+    // No field to fill: the focus rests on the box's only button.
+    Btn_OK->setFocus();
 }
 
 void TFAbout::openHomePage() {

@@ -38,7 +38,7 @@ TFNew_Project::TFNew_Project(AppContext& ctx, QWidget* parent) : Screen(ctx, par
     titledLayout(this, m_title, body);
 
     connect(Btn_OK, &QPushButton::clicked, this, &TFNew_Project::Btn_OKClick);
-    connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(Btn_Cancel, &QPushButton::clicked, this, [this] { closeCancelled(); });
     Set_Lang();
 }
 

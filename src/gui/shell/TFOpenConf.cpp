@@ -39,7 +39,7 @@ TFOpenConf::TFOpenConf(AppContext& ctx, QWidget* parent) : Screen(ctx, parent) {
 
     connect(ListBox1, &QListWidget::currentRowChanged, this, &TFOpenConf::ListBox1Click);
     connect(Btn_OK, &QPushButton::clicked, this, &QDialog::accept);
-    connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(Btn_Cancel, &QPushButton::clicked, this, [this] { closeCancelled(); });
     Set_Lang();
 }
 
@@ -58,6 +58,7 @@ void TFOpenConf::Set_Lang() {
 void TFOpenConf::Load_Existing_Configuration() {
     m_names = listProjects(m_ctx.state.Projects_Dir);
     m_nameConf.clear();
+    ListBox1->setFocus();
     {
         const QSignalBlocker block(ListBox1);
         ListBox1->clear();
@@ -67,7 +68,6 @@ void TFOpenConf::Load_Existing_Configuration() {
     if (m_names.empty())
         return;
     ListBox1->setCurrentRow(preselectOpenConf(m_names, m_ctx.state));
-    ListBox1->setFocus();
 }
 
 void TFOpenConf::ListBox1Click(int row) {

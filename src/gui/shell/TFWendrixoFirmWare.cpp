@@ -40,6 +40,7 @@ QPushButton* stepButton(QWidget* parent, const char* name) {
     b->setObjectName(name);
     b->setFixedSize(210, kStepHeight);
     b->setAutoDefault(false);
+    pressOnEnter(b);
     return b;
 }
 
@@ -70,6 +71,8 @@ TFWendrixoFirmWare::TFWendrixoFirmWare(AppContext& ctx, QWidget* parent)
     m_title->setDescription(kSwDesc);
     showProjectBox();
     Set_Lang();
+    // Step 1 has the focus when the window opens.
+    Btn_New->setFocus();
 
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());

@@ -8,8 +8,10 @@
 namespace kw::gui {
 
 QLabel* newHomePageLink(QWidget* parent, const char* name, Launcher& launcher) {
-    QLabel* label =
-        newLabel(parent, name, QString("<a href=\"home\">%1</a>").arg(QString(kMakerDomain)));
+    // A link is the one label that is rich text; newLabel makes every other plain.
+    QLabel* label = newLabel(parent, name);
+    label->setTextFormat(Qt::RichText);
+    label->setText(QString("<a href=\"home\">%1</a>").arg(QString(kMakerDomain)));
     label->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     label->setCursor(Qt::PointingHandCursor);
     QObject::connect(label, &QLabel::linkActivated, label,

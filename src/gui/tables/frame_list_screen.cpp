@@ -1,6 +1,7 @@
 // The frame list screens' shared body.
 #include "gui/tables/frame_list_screen.h"
 
+#include "core/i18n/text_ids.h"
 #include "gui/widgets/screen_layout.h"
 #include "gui/widgets/text_grid.h"
 #include "gui/widgets/title_panel.h"
@@ -38,10 +39,9 @@ FrameListScreen::FrameListScreen(AppContext& context, tables::FrameListKind kind
         connect(Btn_PasteRow, &QPushButton::clicked, this, &FrameListScreen::Btn_PasteRowClick);
     }
     connect(Btn_OK, &QPushButton::clicked, this, &FrameListScreen::Btn_OKClick);
-    connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(Btn_Cancel, &QPushButton::clicked, this, [this] { closeCancelled(); });
 
-    auto* buttons = new QHBoxLayout;
-    buttons->setContentsMargins(8, 4, 8, 8);
+    auto* buttons = buttonRow(this, QMargins(8, 4, 8, 8));
     buttons->addWidget(Btn_DelRow);
     buttons->addWidget(Btn_InsRow);
     if (Btn_CopyRow) {
@@ -91,6 +91,14 @@ void FrameListScreen::FormShow() {
     m_frames->loadForEdit(m_ctx.state, m_ctx.prompts);
     refresh();
     m_grid->scrollToTop();
+}
+
+bool FrameListScreen::mayDiscardEdits() {
+    // Text still open in a cell counts as an edit; kept, it stays in the table if the user stays.
+    m_grid->commitPending();
+    if (!m_frames->changed())
+        return true;
+    return m_ctx.prompts.confirm(m_ctx.str(txt::editing::kExitWithoutSaving)) == Answer::Yes;
 }
 
 void FrameListScreen::refresh() {

@@ -40,6 +40,9 @@ protected:
     FrameListScreen(AppContext& context, tables::FrameListKind kind, const char* name,
                     QWidget* parent);
 
+    // Escape or the close control with the list changed: asks whether to leave without saving.
+    bool mayDiscardEdits() override;
+
 private:
     // After a row routine: the grid shows the table again.
     void refresh();

@@ -1,6 +1,8 @@
 // Collapsible panels stacked in a vertically scrolling group.
 #include "gui/widgets/collapsible_panel_group.h"
 
+#include "gui/widgets/screen_layout.h"
+
 #include <QApplication>
 #include <QChildEvent>
 #include <QScrollBar>
@@ -24,6 +26,7 @@ CollapsiblePanel::CollapsiblePanel(QWidget* parent) : QWidget(parent) {
     m_header->setChecked(true);
     m_header->setAutoRaise(false);
     m_header->setFocusPolicy(Qt::TabFocus);
+    pressOnEnter(m_header);
     QFont bold = m_header->font();
     bold.setBold(true);
     m_header->setFont(bold);
@@ -96,6 +99,9 @@ CollapsiblePanelGroup::CollapsiblePanelGroup(QWidget* parent) : QScrollArea(pare
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setWidgetResizable(true);
     setFrameShape(QFrame::StyledPanel);
+    // No Tab stop of its own: Tab goes from control to control, and the group scrolls to show the
+    // one with the focus.
+    setFocusPolicy(Qt::NoFocus);
     m_stack = new QWidget;
     m_stack->setObjectName("panels");
     m_layout = new QVBoxLayout(m_stack);

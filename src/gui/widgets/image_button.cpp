@@ -1,6 +1,8 @@
 // Image buttons and the pictures the kit draws for them.
 #include "gui/widgets/image_button.h"
 
+#include "gui/widgets/screen_layout.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -90,6 +92,7 @@ ImageButton::ImageButton(const QIcon& icon, QWidget* parent) : QToolButton(paren
     setAutoRaise(true);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
+    pressOnEnter(this);
 }
 
 ImageButton::ImageButton(Glyph glyph, QWidget* parent) : ImageButton(drawnIcon(glyph), parent) {}

@@ -5,6 +5,7 @@
 #include <QMargins>
 #include <initializer_list>
 
+class QAbstractButton;
 class QBoxLayout;
 class QHBoxLayout;
 class QLabel;
@@ -15,13 +16,21 @@ class QWidget;
 
 namespace kw::gui {
 
-// A push button named `name` that Enter in a field of the screen does not press.
+// Enter on `button` while it has the focus presses it, and only it: the key does not reach the
+// screen, whose default button would otherwise take it.
+void pressOnEnter(QAbstractButton* button);
+// A push button named `name` that Enter in a field of the screen does not press; Enter on the
+// button itself does.
 QPushButton* newButton(QWidget* parent, const char* name);
-// A label named `name`.
+// A label named `name` showing its text as plain text, so a name like "a<b>c" shows as typed.
 QLabel* newLabel(QWidget* parent, const char* name, const QString& text);
 QLabel* newLabel(QWidget* parent, const char* name);
 void setBold(QWidget* widget);
 
+// The space the style leaves between neighbouring buttons of a row.
+int buttonSpacing(const QWidget* widget);
+// A row of buttons spaced as the style wants, whatever the spacing of the layout it goes in.
+QHBoxLayout* buttonRow(const QWidget* screen, const QMargins& margins = {});
 // The buttons at the right-hand end of a row.
 QHBoxLayout* rightAlignedButtons(std::initializer_list<QWidget*> buttons,
                                  const QMargins& margins = {});

@@ -298,8 +298,11 @@ bool TextGridDelegate::eventFilter(QObject* object, QEvent* event) {
 TextGrid::TextGrid(QWidget* parent) : QTableView(parent), m_delegate(new TextGridDelegate(this)) {
     setObjectName("ASG");
     setItemDelegate(m_delegate);
-    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
-                    QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    // No SelectedClicked: Qt delays that edit by a double-click interval and sends the keys typed
+    // meanwhile to the keyboard search. A click on the current cell opens its editor at once
+    // instead (mouseReleaseEvent).
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                    QAbstractItemView::AnyKeyPressed);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setTabKeyNavigation(true);
@@ -374,18 +377,27 @@ void TextGrid::currentChanged(const QModelIndex& current, const QModelIndex& pre
 
 void TextGrid::mousePressEvent(QMouseEvent* event) {
     m_pressed = indexAt(event->position().toPoint());
+    m_pressedWasCurrent = m_pressed.isValid() && m_pressed == currentIndex();
     QTableView::mousePressEvent(event);
 }
 
 void TextGrid::mouseReleaseEvent(QMouseEvent* event) {
     const QModelIndex index = indexAt(event->position().toPoint());
     QTableView::mouseReleaseEvent(event);
-    // A click on a drop-down cell opens its list at once.
     if (m_model && index.isValid() && index == m_pressed && index == currentIndex() &&
-        m_model->table().kind(index.column()) == ColumnKind::DropDown &&
-        state() != QAbstractItemView::EditingState)
-        edit(index);
+        state() != QAbstractItemView::EditingState) {
+        // A click on a drop-down cell opens its list at once; a click on the current text cell
+        // opens its editor at once, so the keys typed right after it land in the cell.
+        const ColumnKind kind = m_model->table().kind(index.column());
+        if (kind == ColumnKind::DropDown || (kind == ColumnKind::Text && m_pressedWasCurrent))
+            edit(index);
+    }
     m_pressed = QPersistentModelIndex();
+    m_pressedWasCurrent = false;
+}
+
+void TextGrid::keyboardSearch(const QString&) {
+    // A key that opens no editor (on a checkbox cell) must not move the current cell away.
 }
 
 } // namespace kw::gui

@@ -94,6 +94,8 @@ public:
     void leaveEditor(QWidget* editor, Leave move);
     // The cell under the last mouse press, while the button is down.
     QModelIndex pressedIndex() const { return m_pressed; }
+    // Typing never searches: a key either goes into a cell or does nothing.
+    void keyboardSearch(const QString& search) override;
 
 protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
@@ -104,6 +106,7 @@ private:
     TextGridModel* m_model = nullptr;
     TextGridDelegate* m_delegate;
     QPersistentModelIndex m_pressed;
+    bool m_pressedWasCurrent = false; // the pressed cell was current before the press
 };
 
 } // namespace kw::gui

@@ -13,6 +13,7 @@ TitlePanel::TitlePanel(QWidget* parent) : ColourPanel(QColor(0x1F, 0x3A, 0x5F), 
 
     m_code = new QLabel(this);
     m_code->setObjectName("L_SW_Code");
+    m_code->setTextFormat(Qt::PlainText);
     QFont big = m_code->font();
     big.setPointSize(big.pointSize() + 8);
     big.setBold(true);
@@ -20,6 +21,7 @@ TitlePanel::TitlePanel(QWidget* parent) : ColourPanel(QColor(0x1F, 0x3A, 0x5F), 
 
     m_desc = new QLabel(this);
     m_desc->setObjectName("L_SW_Desc");
+    m_desc->setTextFormat(Qt::PlainText);
     QFont bold = m_desc->font();
     bold.setBold(true);
     m_desc->setFont(bold);

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 namespace kw::tables {
 namespace {
@@ -501,6 +502,135 @@ TEST_F(FrameListOnDisk, ShowSaysOnceWhatWasNotLoaded) {
               std::vector<std::string>{"RCobDef.xml row 1: attribute \"Dimensin\" is missing. "
                                        "Loading stopped at this row; saving drops it and every "
                                        "row after it."});
+}
+
+// Whether closing the screen would throw edits away: the table against the one the showing
+// loaded, from a list with an empty RTR box in row 1.
+struct ChangeCase {
+    const char* name;
+    std::function<void(FrameList&, FakePrompts&, RowClipboard&)> edit;
+    bool changed;
+};
+
+class FrameListChanges : public FrameListOnDisk,
+                         public ::testing::WithParamInterface<ChangeCase> {};
+
+TEST_P(FrameListChanges, ComparesWithTheLoadedTable) {
+    write(m_app.File_TCobDef,
+          R"x(<COBID><row CobID="0x181" CobType="2.0A (11 bits)" Dimensin="2" RTR="" )x"
+          R"x(OnChange="Y" OnTimer="N" Timer="0" DefaultValues="" Mnemonic="Motor"/>)x"
+          R"x(<row CobID="0x182" Dimensin="1" Mnemonic="Fan"/></COBID>)x");
+    auto tk = makeFrameList(K::TransmitK);
+    tk->table().setCell(7, 1, "left from the last showing");
+    tk->loadForEdit(m_app, m_prompts);
+    ASSERT_FALSE(tk->changed());
+    RowClipboard clipboard;
+    GetParam().edit(*tk, m_prompts, clipboard);
+    EXPECT_EQ(tk->changed(), GetParam().changed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edits, FrameListChanges,
+    ::testing::Values(ChangeCase{"NothingTouched",
+                                 [](FrameList&, FakePrompts&, RowClipboard&) {}, false},
+                      ChangeCase{"TextTyped",
+                                 [](FrameList& l, FakePrompts&, RowClipboard&) {
+                                     l.table().setCell(1, 9, "Pump");
+                                 },
+                                 true},
+                      ChangeCase{"TextTypedThenRestored",
+                                 [](FrameList& l, FakePrompts&, RowClipboard&) {
+                                     l.table().setCell(1, 9, "Pump");
+                                     l.table().setCell(1, 9, "Motor");
+                                 },
+                                 false},
+                      ChangeCase{"TrailingBlankAdded",
+                                 [](FrameList& l, FakePrompts&, RowClipboard&) {
+                                     l.table().setCell(1, 1, "0x181 ");
+                                 },
+                                 true},
+                      ChangeCase{"TypedBelowTheList",
+                                 [](FrameList& l, FakePrompts&, RowClipboard&) {
+                                     l.table().setCell(9, 9, "x");
+                                 },
+                                 true},
+                      ChangeCase{"DropDownChanged",
+                                 [](FrameList& l, FakePrompts&, RowClipboard&) {
+                                     l.table().setCell(1, 2, "2.0B (29 bits)");
+                                 },
+                                 true},
+                      ChangeCase{"EmptyBoxTicked",
+                                 [](FrameList& l, FakePrompts&, RowClipboard&) {
+                                     l.table().setCell(1, 4, "Y");
+                                 },
+                                 true},
+                      ChangeCase{"EmptyBoxTickedThenCleared",
+                                 [](FrameList& l, FakePrompts&, RowClipboard&) {
+                                     l.table().setCell(1, 4, "Y");
+                                     l.table().setCell(1, 4, "N");
+                                 },
+                                 false},
+                      ChangeCase{"TickedBoxCleared",
+                                 [](FrameList& l, FakePrompts&, RowClipboard&) {
+                                     l.table().setCell(1, 5, "N");
+                                 },
+                                 true},
+                      ChangeCase{"RowDeleted",
+                                 [](FrameList& l, FakePrompts& p, RowClipboard&) {
+                                     p.answers = {Answer::Yes};
+                                     l.table().setCurrent(1, 1);
+                                     l.deleteRow(english(), p);
+                                 },
+                                 true},
+                      ChangeCase{"DeleteRefused",
+                                 [](FrameList& l, FakePrompts& p, RowClipboard&) {
+                                     p.answers = {Answer::No};
+                                     l.table().setCurrent(1, 1);
+                                     l.deleteRow(english(), p);
+                                 },
+                                 false},
+                      ChangeCase{"RowInserted",
+                                 [](FrameList& l, FakePrompts&, RowClipboard&) {
+                                     l.table().setCurrent(2, 1);
+                                     l.insertRow();
+                                 },
+                                 true},
+                      ChangeCase{"EmptyLastRowInserted",
+                                 [](FrameList& l, FakePrompts&, RowClipboard&) {
+                                     l.table().setCurrent(kFrameRows, 1);
+                                     l.insertRow();
+                                 },
+                                 false},
+                      ChangeCase{"RowPasted",
+                                 [](FrameList& l, FakePrompts& p, RowClipboard& c) {
+                                     l.table().setCurrent(1, 1);
+                                     l.copyRow(c);
+                                     l.table().setCurrent(3, 1);
+                                     l.pasteRow(c, english(), p);
+                                 },
+                                 true},
+                      ChangeCase{"RowCopiedOnly",
+                                 [](FrameList& l, FakePrompts&, RowClipboard& c) {
+                                     l.table().setCurrent(1, 1);
+                                     l.copyRow(c);
+                                 },
+                                 false}),
+    [](const ::testing::TestParamInfo<ChangeCase>& info) { return info.param.name; });
+
+TEST_F(FrameListOnDisk, EachShowingIsUnchangedUntilEdited) {
+    write(m_app.File_RCobDef, kReceiveA);
+    auto ra = makeFrameList(K::ReceiveA);
+    ra->loadForEdit(m_app, m_prompts);
+    ra->table().setCell(1, 3, "edited");
+    ASSERT_TRUE(ra->changed());
+    // A new showing starts from the document, as does a list whose document is missing.
+    ra->loadForEdit(m_app, m_prompts);
+    EXPECT_FALSE(ra->changed());
+    fs::remove(m_app.File_RCobDef);
+    ra->loadForEdit(m_app, m_prompts);
+    EXPECT_FALSE(ra->changed());
+    ra->table().setCell(1, 1, "1");
+    EXPECT_TRUE(ra->changed());
 }
 
 TEST(FrameListCommands, DeleteAsksWithTheRowNumber) {

@@ -9,6 +9,7 @@
 #include "gui/shell/screens.h"
 #include "gui/shell/TFWendrixoFirmWare.h"
 #include "gui/widgets/collapsible_panel_group.h"
+#include "gui/widgets/screen_layout.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -36,6 +37,20 @@ void writeAll(const QString& path, const QByteArray& data) {
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(data);
+}
+
+// A control as a person tells it: a panel header by its caption, anything else by its name.
+QString controlName(const QWidget* w) {
+    if (!w)
+        return "(none)";
+    if (const auto* header = qobject_cast<const QToolButton*>(w);
+        header && !header->text().isEmpty())
+        return header->text();
+    return w->objectName();
+}
+
+void pressOnFocus(Qt::Key key) {
+    QTest::keyClick(QApplication::focusWidget(), key);
 }
 
 } // namespace
@@ -120,6 +135,108 @@ private slots:
             if (l->text() == caption && l->buddy() && l->buddy()->objectName() == control)
                 found = true;
         QVERIFY2(found, qPrintable(caption));
+    }
+
+    // The screen opens on the device list; Tab then follows the controls as they stand on the
+    // screen, hidden ones passed by, and comes back round to the device list.
+    void opensOnTheDeviceListAndTabsInScreenOrder_data() {
+        QTest::addColumn<QString>("device");
+        QTest::addColumn<QStringList>("chain");
+        QTest::newRow("without Ethernet port")
+            << "Device Without Ethernet Port"
+            << QStringList{"2. CAN",
+                           "CB_CAN_Baudrate",
+                           "CB_CAN_Type",
+                           "E_CAN_TimeOut",
+                           "E_CAN_Mod_Reg_Timeout",
+                           "3. Modbus Slave",
+                           "CB_ModbusSlave_Serial",
+                           "CB_ModbusSlave_Baudrate",
+                           "CB_ModbusSlave_Parity",
+                           "E_ModbusSlave_IDDevice",
+                           "CB_ModbusSlave_CancelDataAfterRead",
+                           "CB_ModbusSlave_NoCancelIfReadInputReg",
+                           "Btn_OK",
+                           "Btn_Cancel",
+                           "1. Select Device",
+                           "CB_Select_Device_Device"};
+        QTest::newRow("with Ethernet port") << "Device With Ethernet Port"
+                                            << QStringList{"2. CAN",
+                                                           "CB_CAN_Baudrate",
+                                                           "3. Modbus Slave",
+                                                           "CB_ModbusSlave_Serial",
+                                                           "CB_ModbusSlave_Baudrate",
+                                                           "CB_ModbusSlave_Parity",
+                                                           "E_ModbusSlave_IDDevice",
+                                                           "4. Ethernet",
+                                                           "E_Ethernet_IP1",
+                                                           "E_Ethernet_IP2",
+                                                           "E_Ethernet_IP3",
+                                                           "E_Ethernet_IP4",
+                                                           "E_Ethernet_SM1",
+                                                           "E_Ethernet_SM2",
+                                                           "E_Ethernet_SM3",
+                                                           "E_Ethernet_SM4",
+                                                           "CB_Ethernet_En_GAT",
+                                                           "E_Ethernet_GAT1",
+                                                           "E_Ethernet_GAT2",
+                                                           "E_Ethernet_GAT3",
+                                                           "E_Ethernet_GAT4",
+                                                           "Btn_OK",
+                                                           "Btn_Cancel",
+                                                           "1. Select Device",
+                                                           "CB_Select_Device_Device"};
+    }
+    void opensOnTheDeviceListAndTabsInScreenOrder() {
+        QFETCH(QString, device);
+        QFETCH(QStringList, chain);
+        writeAll(file(),
+                 "<Par_Gen><Select_Device>" + device.toUtf8() + "</Select_Device></Par_Gen>");
+        showScreen();
+        QCOMPARE(controlName(QApplication::focusWidget()), QString("CB_Select_Device_Device"));
+        QStringList walked;
+        while (walked.size() < chain.size()) {
+            pressOnFocus(Qt::Key_Tab);
+            walked << controlName(QApplication::focusWidget());
+        }
+        QCOMPARE(walked, chain);
+        // Every showing starts on the device list again.
+        m_screen->hide();
+        showScreen();
+        QCOMPARE(controlName(QApplication::focusWidget()), QString("CB_Select_Device_Device"));
+    }
+
+    void enterPressesTheFocusedButtonOnly() {
+        showScreen();
+        // Enter in a field confirms nothing.
+        get<QLineEdit>("E_CAN_TimeOut")->setFocus();
+        pressOnFocus(Qt::Key_Return);
+        QVERIFY(m_screen->isVisible());
+        // Enter on a panel header folds its panel, as a click does.
+        auto* can = get<CollapsiblePanel>("CP_CAN");
+        can->header()->setFocus();
+        pressOnFocus(Qt::Key_Return);
+        QVERIFY(can->isCollapsed());
+        // Enter on Cancel closes without writing; on OK it writes.
+        get<QPushButton>("Btn_Cancel")->setFocus();
+        pressOnFocus(Qt::Key_Return);
+        QVERIFY(!m_screen->isVisible());
+        QCOMPARE(m_screen->result(), int(QDialog::Rejected));
+        QVERIFY(!QFile::exists(file()));
+        showScreen();
+        get<QPushButton>("Btn_OK")->setFocus();
+        pressOnFocus(Qt::Key_Return);
+        QVERIFY(!m_screen->isVisible());
+        QCOMPARE(m_screen->result(), int(QDialog::Accepted));
+        QCOMPARE(readAll(file()), QByteArray::fromStdString(params::ParGen().documentText()));
+    }
+
+    void okAndCancelAreSpaced() {
+        showScreen();
+        const int gap =
+            test::gapBetween(*get<QPushButton>("Btn_OK"), *get<QPushButton>("Btn_Cancel"));
+        QVERIFY(gap > 0);
+        QCOMPARE(gap, buttonSpacing(m_screen.get()));
     }
 
     void dotMovesAlongTheAddressChain_data() {

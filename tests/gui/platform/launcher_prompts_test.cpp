@@ -7,7 +7,9 @@
 #include "core/system_clock.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
@@ -26,12 +28,18 @@ public:
     void sleepMs(int ms) override { ticks += ms; }
 };
 
-// Once the next message box is open, records its text and presses `button`.
-void answerNextBox(QMessageBox::StandardButton button, QString* text) {
-    QTimer::singleShot(0, [button, text] {
+// Once the next message box is open, records its text (as its label shows it, markup rendered,
+// when `shown` is given) and presses `button`.
+void answerNextBox(QMessageBox::StandardButton button, QString* text, QString* shown = nullptr) {
+    QTimer::singleShot(0, [button, text, shown] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         QVERIFY(box);
         *text = box->text();
+        if (shown) {
+            auto* label = box->findChild<QLabel*>("qt_msgbox_label");
+            QVERIFY(label);
+            *shown = QAccessible::queryAccessibleInterface(label)->text(QAccessible::Name);
+        }
         box->button(button)->click();
     });
 }
@@ -46,6 +54,7 @@ private slots:
     void missingProgramIsNotStarted();
     void boxesMapTheirButtons_data();
     void boxesMapTheirButtons();
+    void boxesShowTheirTextAsWritten();
 };
 
 void LauncherPromptsTest::startProgramWaitsForTheEnd() {
@@ -96,6 +105,18 @@ void LauncherPromptsTest::boxesMapTheirButtons() {
     answerNextBox(QMessageBox::Ok, &shown);
     prompts.error("Error! Project not Valid");
     QCOMPARE(shown, QString("Error! Project not Valid"));
+}
+
+void LauncherPromptsTest::boxesShowTheirTextAsWritten() {
+    QtPrompts prompts;
+    QString text, shown;
+    const std::string message = "Cannot write PROJECTS/a<b>c/ParGen.xml";
+    answerNextBox(QMessageBox::Ok, &text, &shown);
+    prompts.error(message);
+    QCOMPARE(shown, QString::fromStdString(message));
+    answerNextBox(QMessageBox::No, &text, &shown);
+    QCOMPARE(int(prompts.confirm("Delete <i>row</i> 3?")), int(Answer::No));
+    QCOMPARE(shown, QString("Delete <i>row</i> 3?"));
 }
 
 KW_GUI_TEST(LauncherPromptsTest)

@@ -1,5 +1,6 @@
-// The main window: start-up state, the button dispatch and its project gate, the configuration
-// box, the version-check timer, the language change and the settings written on close.
+// The main window: start-up state, the button dispatch and its project gate, Enter on its
+// buttons, the configuration box, the version-check timer, the language change and the settings
+// written on close.
 #include "gui/fakes.h"
 #include "gui/test_registry.h"
 
@@ -12,6 +13,7 @@
 #include "support/project_documents.h"
 #include "support/test_files.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -97,6 +99,9 @@ private slots:
     void stepsWithoutProjectShowErrorAndOpenNothing_data();
     void stepsWithoutProjectShowErrorAndOpenNothing();
     void titleAndStepOneButtonsWorkWithoutProject();
+    void opensOnStepOneAndEnterPressesTheFocusedButton();
+    void userTextsShowAsTyped_data();
+    void userTextsShowAsTyped();
     void stepsOpenScreenOfDeviceKind_data();
     void stepsOpenScreenOfDeviceKind();
     void newProjectFillsConfigurationBox();
@@ -221,6 +226,65 @@ void MainWindowTest::titleAndStepOneButtonsWorkWithoutProject() {
     shell.button("Btn_Close")->click();
     QVERIFY(!shell.window->isVisible());
     QVERIFY(fs::exists(shell.app.programDir() / kSettingsFileName));
+}
+
+void MainWindowTest::opensOnStepOneAndEnterPressesTheFocusedButton() {
+    Shell shell({}, {}, true);
+    QVERIFY(showActive(*shell.window));
+    QCOMPARE(QApplication::focusWidget(), shell.button("Btn_New"));
+    const struct {
+        const char* button;
+        const char* screen;
+    } rows[] = {{"Btn_New", "TFNew_Project"},
+                {"Btn_Open", "TFOpenConf"},
+                {"Btn_Info", "TFAbout"},
+                {"Btn_Opz", "TFSoftOptions"}};
+    for (const auto& row : rows) {
+        shell.app.dialogs.ran.clear();
+        shell.button(row.button)->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(shell.app.dialogs.ran, std::vector<QString>{row.screen});
+    }
+    // A step that needs a project answers Enter as it answers a click.
+    shell.button("Btn_Prm_Gen")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter, Qt::KeypadModifier);
+    QCOMPARE(shell.app.prompts.errors(), std::vector<std::string>{"Error! Project not Valid"});
+    shell.button("Btn_Close")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QVERIFY(!shell.window->isVisible());
+}
+
+void MainWindowTest::userTextsShowAsTyped_data() {
+    QTest::addColumn<QString>("project");  // the open project's name
+    QTest::addColumn<QString>("language"); // a language file
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("project name with a bold tag") << "a<b>c"
+                                                  << ""
+                                                  << "L_Name_Conf_L2"
+                                                  << "a<b>c";
+    QTest::newRow("project name with a line break") << "x<br>y"
+                                                    << ""
+                                                    << "L_Name_Conf_L2"
+                                                    << "x<br>y";
+    QTest::newRow("language text with a tag") << "Plant1"
+                                              << "STR0 = <u>Start</u>\n"
+                                              << "L_Begin"
+                                              << "<u>Start</u>";
+}
+
+void MainWindowTest::userTextsShowAsTyped() {
+    QFETCH(QString, project);
+    QFETCH(QString, language);
+    QFETCH(QString, label);
+    QFETCH(QString, shown);
+    Shell shell(settingsWith(ss(project), false, false), {ss(project)}, true);
+    QVERIFY(shell.app.state.projectOpen());
+    if (!language.isEmpty()) {
+        shell.app.state.strings.applyLanguageText(ss(language));
+        shell.window->Change_Language();
+    }
+    QCOMPARE(shownText(*shell.window->findChild<QLabel*>(label)), shown);
 }
 
 void MainWindowTest::stepsOpenScreenOfDeviceKind_data() {

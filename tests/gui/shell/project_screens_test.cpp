@@ -1,14 +1,18 @@
 // The new-configuration and open-configuration screens and the about box, driven as a user
-// would: typing, Enter, list clicks, OK and Cancel.
+// would: typing, Enter on fields and on buttons, list clicks, OK and Cancel, the focus on opening.
 #include "gui/fakes.h"
 #include "gui/test_registry.h"
 
 #include "core/project/project_store.h"
+#include "gui/qt_text.h"
 #include "gui/shell/maker_links.h"
 #include "gui/shell/TFAbout.h"
 #include "gui/shell/TFNew_Project.h"
 #include "gui/shell/TFOpenConf.h"
+#include "gui/widgets/image_button.h"
+#include "gui/widgets/screen_layout.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
@@ -51,6 +55,12 @@ private slots:
     void openListsFoldersAndPreselects_data();
     void openListsFoldersAndPreselects();
     void openClickChoosesEntry();
+    void enterInTheOpenListOpens();
+    void enterPressesTheFocusedButton_data();
+    void enterPressesTheFocusedButton();
+    void opensWithTheFocusOnItsFirstField_data();
+    void opensWithTheFocusOnItsFirstField();
+    void okAndCancelAreSpaced();
     void aboutShowsFixedTexts();
 };
 
@@ -181,6 +191,95 @@ void ProjectScreensTest::openClickChoosesEntry() {
     QVERIFY(screen.Name_Conf().empty());
 }
 
+void ProjectScreensTest::enterInTheOpenListOpens() {
+    Fixture f({"alpha", "beta"});
+    TFOpenConf screen(f.app.ctx, nullptr);
+    QVERIFY(showActive(screen));
+    auto* list = fieldByLabel<QListWidget>(screen, "List of Avaliable Configurations");
+    QCOMPARE(QApplication::focusWidget(), list);
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Return);
+    QVERIFY(!screen.isVisible());
+    QCOMPARE(screen.result(), int(QDialog::Accepted));
+    QCOMPARE(qs(screen.Name_Conf()), list->item(1)->text());
+}
+
+void ProjectScreensTest::enterPressesTheFocusedButton_data() {
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("result");
+    QTest::newRow("new: Cancel") << "new"
+                                 << "Cancel" << int(QDialog::Rejected);
+    QTest::newRow("new: OK") << "new"
+                             << "OK" << int(QDialog::Accepted);
+    QTest::newRow("open: Cancel") << "open"
+                                  << "Cancel" << int(QDialog::Rejected);
+    QTest::newRow("open: OK") << "open"
+                              << "OK" << int(QDialog::Accepted);
+}
+
+void ProjectScreensTest::enterPressesTheFocusedButton() {
+    QFETCH(QString, screen);
+    QFETCH(QString, button);
+    QFETCH(int, result);
+    Fixture f({"alpha"});
+    std::unique_ptr<Screen> s;
+    if (screen == "new") {
+        s = std::make_unique<TFNew_Project>(f.app.ctx, nullptr);
+        QVERIFY(showActive(*s));
+        QTest::keyClicks(QApplication::focusWidget(), "Plant 7");
+    } else {
+        s = std::make_unique<TFOpenConf>(f.app.ctx, nullptr);
+        QVERIFY(showActive(*s));
+    }
+    buttonBy(*s, button)->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QVERIFY(!s->isVisible());
+    QCOMPARE(s->result(), result);
+    // Only a confirmed new-project screen creates the folder.
+    QCOMPARE(fs::exists(f.projects() / "Plant 7"), screen == "new" && button == "OK");
+    QVERIFY(f.app.prompts.shown.empty());
+}
+
+void ProjectScreensTest::opensWithTheFocusOnItsFirstField_data() {
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<bool>("projects");
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("new configuration") << "new" << false << "E_New_Proj";
+    QTest::newRow("open, configurations listed") << "open" << true << "ListBox1";
+    QTest::newRow("open, nothing to list") << "open" << false << "ListBox1";
+    // The about box has no field: its only button.
+    QTest::newRow("about") << "about" << false << "Btn_OK";
+}
+
+void ProjectScreensTest::opensWithTheFocusOnItsFirstField() {
+    QFETCH(QString, screen);
+    QFETCH(bool, projects);
+    QFETCH(QString, focus);
+    Fixture f(projects ? std::vector<std::string>{"alpha"} : std::vector<std::string>{});
+    std::unique_ptr<Screen> s;
+    if (screen == "new")
+        s = std::make_unique<TFNew_Project>(f.app.ctx, nullptr);
+    else if (screen == "open")
+        s = std::make_unique<TFOpenConf>(f.app.ctx, nullptr);
+    else
+        s = std::make_unique<TFAbout>(f.app.ctx, nullptr);
+    QVERIFY(showActive(*s));
+    QVERIFY(QApplication::focusWidget());
+    QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+}
+
+void ProjectScreensTest::okAndCancelAreSpaced() {
+    Fixture f;
+    TFNew_Project created(f.app.ctx, nullptr);
+    TFOpenConf opened(f.app.ctx, nullptr);
+    for (Screen* s : std::initializer_list<Screen*>{&created, &opened}) {
+        s->show();
+        QVERIFY(QTest::qWaitForWindowExposed(s));
+        QCOMPARE(gapBetween(*buttonBy(*s, "OK"), *buttonBy(*s, "Cancel")), buttonSpacing(s));
+    }
+}
+
 void ProjectScreensTest::aboutShowsFixedTexts() {
     Fixture f;
     TFAbout screen(f.app.ctx, nullptr);
@@ -203,8 +302,18 @@ void ProjectScreensTest::aboutShowsFixedTexts() {
     buttonBy(screen, QString(kMakerDomain))->click();
     emit screen.findChild<QLabel*>("Label4")->linkActivated("home");
     QCOMPARE(f.app.launcher.urls, (std::vector<std::string>{makerHomePage(), makerHomePage()}));
-    buttonBy(screen, "OK")->click();
+    // The link is the one label shown as rich text.
+    QCOMPARE(shownText(*screen.findChild<QLabel*>("Label4")), QString(kMakerDomain));
+    // Enter on the focused picture opens the page too; on OK it closes the box.
+    QVERIFY(showActive(screen));
+    screen.findChild<ImageButton*>("Image1")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(f.app.launcher.urls.size(), std::size_t(3));
+    QVERIFY(screen.isVisible());
+    buttonBy(screen, "OK")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QVERIFY(!screen.isVisible());
+    QCOMPARE(screen.result(), int(QDialog::Accepted));
 }
 
 KW_GUI_TEST(ProjectScreensTest)

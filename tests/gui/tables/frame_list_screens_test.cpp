@@ -1,6 +1,6 @@
 // The text grid and the frame list screens: the grid model, spreadsheet editing, the row
-// buttons, the load messages on show, a receive list filled, checked and written end to end, and
-// the main window opening the list of the device kind.
+// buttons, the load messages on show, a receive list filled, checked and written end to end,
+// Enter and Escape, leaving with changes, and the main window opening the list of the device kind.
 #include "gui/fakes.h"
 #include "gui/test_registry.h"
 
@@ -13,6 +13,7 @@
 #include "gui/tables/TFReceiveCANFrames_K.h"
 #include "gui/tables/TFTransmitCANFrames_A.h"
 #include "gui/tables/TFTransmitCANFrames_K.h"
+#include "gui/widgets/screen_layout.h"
 #include "gui/widgets/text_grid.h"
 
 #include <QAbstractItemModelTester>
@@ -57,10 +58,14 @@ void type(const char* text) {
         QTest::keyClick(QApplication::focusWidget(), *c);
 }
 
-void showActive(QDialog& screen) {
-    screen.show();
-    screen.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&screen));
+std::unique_ptr<FrameListScreen> makeScreen(const QString& name, AppContext& ctx) {
+    if (name == "TFReceiveCANFrames_A")
+        return std::make_unique<TFReceiveCANFrames_A>(ctx);
+    if (name == "TFReceiveCANFrames_K")
+        return std::make_unique<TFReceiveCANFrames_K>(ctx);
+    if (name == "TFTransmitCANFrames_A")
+        return std::make_unique<TFTransmitCANFrames_A>(ctx);
+    return std::make_unique<TFTransmitCANFrames_K>(ctx);
 }
 
 QPoint centre(TextGrid* grid, int row, int col) {
@@ -91,6 +96,13 @@ class FrameListScreensTest : public QObject {
 private slots:
     void gridModelIsSound();
     void gridEditsLikeASpreadsheet();
+    void typingRightAfterAClickLandsInTheCell_data();
+    void typingRightAfterAClickLandsInTheCell();
+    void enterPressesTheFocusedButtonOnly();
+    void leavingWithChangesAsksFirst_data();
+    void leavingWithChangesAsksFirst();
+    void neighbouringButtonsAreSpaced_data();
+    void neighbouringButtonsAreSpaced();
     void captionsAndColumns_data();
     void captionsAndColumns();
     void receiveListFilledCheckedAndWritten();
@@ -99,6 +111,7 @@ private slots:
     void failedWriteKeepsTheScreenOpen();
     void mainWindowOpensTheListOfTheDeviceKind_data();
     void mainWindowOpensTheListOfTheDeviceKind();
+    void screenshots();
 };
 
 void FrameListScreensTest::gridModelIsSound() {
@@ -135,7 +148,7 @@ void FrameListScreensTest::gridModelIsSound() {
 void FrameListScreensTest::gridEditsLikeASpreadsheet() {
     Project p;
     TFTransmitCANFrames_K screen(p.app.ctx);
-    showActive(screen);
+    QVERIFY(showActive(screen));
     auto* grid = screen.ASG();
     const tables::Table& t = screen.frames().table();
 
@@ -172,6 +185,213 @@ void FrameListScreensTest::gridEditsLikeASpreadsheet() {
     QCOMPARE(t.cell(1, 9), std::string());
 }
 
+void FrameListScreensTest::typingRightAfterAClickLandsInTheCell_data() {
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("col");
+    QTest::addColumn<int>("clicks"); // on the same cell, one after the other
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("expected");
+    // The first Cob-ID cell is the current one when the screen opens.
+    QTest::newRow("current cell on opening") << 1 << 1 << 1 << "0x181"
+                                             << "0x181";
+    QTest::newRow("cell made current, clicked again") << 2 << 1 << 2 << "$7FF"
+                                                      << "$7FF";
+    QTest::newRow("another cell") << 2 << 3 << 1 << "8"
+                                  << "8";
+    QTest::newRow("text replaced") << 1 << 9 << 2 << "Pump"
+                                   << "Pump";
+}
+
+void FrameListScreensTest::typingRightAfterAClickLandsInTheCell() {
+    QFETCH(int, row);
+    QFETCH(int, col);
+    QFETCH(int, clicks);
+    QFETCH(QString, typed);
+    QFETCH(QString, expected);
+    Project p;
+    p.write(p.app.state.File_TCobDef, R"x(<COBID><row CobID="1" Dimensin="8" Mnemonic="Motor"/>)x"
+                                      R"x(</COBID>)x");
+    TFTransmitCANFrames_K screen(p.app.ctx);
+    QVERIFY(showActive(screen));
+    auto* grid = screen.ASG();
+    // No pause anywhere: the keys follow the click as fast as a person can type.
+    for (int i = 0; i < clicks; ++i)
+        click(grid, row, col);
+    type(typed.toLatin1().constData());
+    press(Qt::Key_Tab);
+    QCOMPARE(qs(screen.frames().table().cell(row, col)), expected);
+}
+
+void FrameListScreensTest::enterPressesTheFocusedButtonOnly() {
+    Project p;
+    TFTransmitCANFrames_K screen(p.app.ctx);
+    QVERIFY(showActive(screen));
+    const tables::Table& t = screen.frames().table();
+
+    // Enter in a cell ends its edit; Enter in the grid confirms nothing.
+    type("0x181");
+    press(Qt::Key_Return);
+    QTRY_VERIFY(!screen.ASG()->editing());
+    QCOMPARE(t.cell(1, 1), std::string("0x181"));
+    press(Qt::Key_Return);
+    QVERIFY(screen.isVisible());
+
+    // Enter on a focused button presses that button.
+    buttonBy(screen, "Insert Row")->setFocus();
+    press(Qt::Key_Return);
+    QCOMPARE(t.cell(1, 1), std::string());
+    QCOMPARE(t.cell(2, 1), std::string("0x181"));
+    QVERIFY(screen.isVisible());
+    buttonBy(screen, "Paste Row")->setFocus();
+    press(Qt::Key_Return);
+    QCOMPARE(p.app.prompts.errors(),
+             std::vector<std::string>{"Error!!! Copy a valid row before Paste it"});
+
+    // Cancel closes without asking, changes or not, and writes nothing.
+    p.app.prompts.clear();
+    buttonBy(screen, "Cancel")->setFocus();
+    press(Qt::Key_Return);
+    QVERIFY(!screen.isVisible());
+    QCOMPARE(screen.result(), int(QDialog::Rejected));
+    QVERIFY(p.app.prompts.shown.empty());
+    QVERIFY(!fs::exists(p.app.state.File_TCobDef));
+
+    QVERIFY(showActive(screen));
+    buttonBy(screen, "OK")->setFocus();
+    press(Qt::Key_Return);
+    QVERIFY(!screen.isVisible());
+    QCOMPARE(screen.result(), int(QDialog::Accepted));
+    QCOMPARE(p.read(p.app.state.File_TCobDef), std::string("<COBID/>"));
+}
+
+void FrameListScreensTest::leavingWithChangesAsksFirst_data() {
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("leave");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("language"); // a language file's text, "" for English
+    QTest::addColumn<QString>("question"); // "" when nothing is asked
+    QTest::addColumn<bool>("stays");
+    const QString exit = "Do you want to exit without saving changes?";
+    const int yes = int(Answer::Yes), no = int(Answer::No);
+    QTest::newRow("escape, nothing changed") << "none"
+                                             << "escape" << no << ""
+                                             << "" << false;
+    QTest::newRow("escape, typed, no") << "typed"
+                                       << "escape" << no << "" << exit << true;
+    QTest::newRow("escape, typed, yes") << "typed"
+                                        << "escape" << yes << "" << exit << false;
+    QTest::newRow("escape, typed and typed back") << "typed back"
+                                                  << "escape" << no << ""
+                                                  << "" << false;
+    QTest::newRow("escape, box ticked, translated")
+        << "ticked"
+        << "escape" << no << "STR123 = ¶Sortir sans enregistrer ?¶"
+        << "Sortir sans enregistrer ?" << true;
+    QTest::newRow("close control, row inserted, no") << "inserted"
+                                                     << "close" << no << "" << exit << true;
+    QTest::newRow("close control, row inserted, yes") << "inserted"
+                                                      << "close" << yes << "" << exit << false;
+    QTest::newRow("close control, text still in its cell") << "typing"
+                                                           << "close" << no << "" << exit << true;
+    QTest::newRow("close control, nothing changed") << "none"
+                                                    << "close" << no << ""
+                                                    << "" << false;
+    QTest::newRow("cancel, typed") << "typed"
+                                   << "cancel" << no << ""
+                                   << "" << false;
+}
+
+void FrameListScreensTest::leavingWithChangesAsksFirst() {
+    QFETCH(QString, edit);
+    QFETCH(QString, leave);
+    QFETCH(int, answer);
+    QFETCH(QString, language);
+    QFETCH(QString, question);
+    QFETCH(bool, stays);
+    Project p;
+    const std::string document = R"x(<COBID><row CobID="1" CobType="2.0A (11 bits)" )x"
+                                 R"x(Dimensin="8" RTR="N" OnChange="N" OnTimer="N" Timer="0" )x"
+                                 R"x(DefaultValues="" Mnemonic="a"/></COBID>)x";
+    p.write(p.app.state.File_TCobDef, document);
+    if (!language.isEmpty())
+        p.app.state.strings.applyLanguageText(ss(language));
+    TFTransmitCANFrames_K screen(p.app.ctx);
+    QVERIFY(showActive(screen));
+    auto* grid = screen.ASG();
+    const tables::Table& t = screen.frames().table();
+
+    if (edit == "typed" || edit == "typing" || edit == "typed back") {
+        click(grid, 1, 9);
+        type("b");
+        if (edit != "typing")
+            press(Qt::Key_Tab);
+        if (edit == "typed back") {
+            click(grid, 1, 9);
+            type("a");
+            press(Qt::Key_Tab);
+        }
+    } else if (edit == "ticked") {
+        click(grid, 1, 5);
+    } else if (edit == "inserted") {
+        buttonBy(screen, "Insert Row")->click();
+    }
+    const std::vector<std::string> before = {t.cell(1, 1), t.cell(1, 5), t.cell(1, 9)};
+
+    p.app.prompts.answers = {Answer(answer)};
+    if (leave == "escape")
+        press(Qt::Key_Escape);
+    else if (leave == "close")
+        screen.close();
+    else
+        buttonBy(screen, "Cancel")->click();
+
+    if (question.isEmpty()) {
+        QVERIFY(p.app.prompts.shown.empty());
+    } else {
+        QCOMPARE(p.app.prompts.shown.size(), std::size_t(1));
+        QCOMPARE(p.app.prompts.shown[0].kind, FakePrompts::Kind::Confirm);
+        QCOMPARE(qs(p.app.prompts.shown[0].text), question);
+    }
+    QCOMPARE(screen.isVisible(), stays);
+    if (stays) {
+        // The screen keeps every edit; text left in a cell is in the table now.
+        const std::vector<std::string> after = {t.cell(1, 1), t.cell(1, 5), t.cell(1, 9)};
+        if (edit == "typing")
+            QCOMPARE(after[2], std::string("b"));
+        else
+            QCOMPARE(after, before);
+    } else {
+        QCOMPARE(screen.result(), int(QDialog::Rejected));
+    }
+    QCOMPARE(p.read(p.app.state.File_TCobDef), document);
+}
+
+void FrameListScreensTest::neighbouringButtonsAreSpaced_data() {
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QStringList>("pairs"); // left and right caption, by twos
+    const QStringList common = {"Delete Row", "Insert Row", "OK", "Cancel"};
+    QTest::newRow("receive A") << "TFReceiveCANFrames_A" << common;
+    QTest::newRow("receive K") << "TFReceiveCANFrames_K"
+                               << common + QStringList{"Copy Row", "Paste Row"};
+    QTest::newRow("transmit A") << "TFTransmitCANFrames_A" << common;
+    QTest::newRow("transmit K") << "TFTransmitCANFrames_K"
+                                << common + QStringList{"Copy Row", "Paste Row"};
+}
+
+void FrameListScreensTest::neighbouringButtonsAreSpaced() {
+    QFETCH(QString, screen);
+    QFETCH(QStringList, pairs);
+    Project p;
+    const std::unique_ptr<FrameListScreen> s = makeScreen(screen, p.app.ctx);
+    s->show();
+    QVERIFY(QTest::qWaitForWindowExposed(s.get()));
+    for (int i = 0; i + 1 < pairs.size(); i += 2) {
+        const int gap = gapBetween(*buttonBy(*s, pairs[i]), *buttonBy(*s, pairs[i + 1]));
+        QVERIFY2(gap > 0, qPrintable(pairs[i] + " touches " + pairs[i + 1]));
+        QCOMPARE(gap, buttonSpacing(s.get()));
+    }
+}
+
 void FrameListScreensTest::captionsAndColumns_data() {
     QTest::addColumn<QString>("screen");
     QTest::addColumn<QStringList>("headers");
@@ -206,15 +426,7 @@ void FrameListScreensTest::captionsAndColumns() {
     QFETCH(bool, copyPaste);
     QFETCH(QString, title);
     Project p;
-    std::unique_ptr<FrameListScreen> s;
-    if (screen == "TFReceiveCANFrames_A")
-        s = std::make_unique<TFReceiveCANFrames_A>(p.app.ctx);
-    else if (screen == "TFReceiveCANFrames_K")
-        s = std::make_unique<TFReceiveCANFrames_K>(p.app.ctx);
-    else if (screen == "TFTransmitCANFrames_A")
-        s = std::make_unique<TFTransmitCANFrames_A>(p.app.ctx);
-    else
-        s = std::make_unique<TFTransmitCANFrames_K>(p.app.ctx);
+    const std::unique_ptr<FrameListScreen> s = makeScreen(screen, p.app.ctx);
     s->show();
     QCOMPARE(s->objectName(), screen);
     QCOMPARE(s->windowTitle(), title);
@@ -248,7 +460,7 @@ void FrameListScreensTest::captionsAndColumns() {
 void FrameListScreensTest::receiveListFilledCheckedAndWritten() {
     Project p;
     TFReceiveCANFrames_K screen(p.app.ctx);
-    showActive(screen);
+    QVERIFY(showActive(screen));
     auto* grid = screen.ASG();
 
     // Row 1: Cob-ID, Type, Dimension, TimeOut, RTR ticked, no Time RTR yet.
@@ -297,13 +509,13 @@ void FrameListScreensTest::receiveListFilledCheckedAndWritten() {
                          R"x(</COBID><!--SW_VERSION = 2.002-->)x"));
 
     // The next showing starts from the document; Cancel writes nothing.
-    showActive(screen);
+    QVERIFY(showActive(screen));
     QCOMPARE(screen.frames().table().cell(2, 1), std::string("$7FF"));
     click(grid, 3, 1);
     type("5");
     buttonBy(screen, "Cancel")->click();
     QCOMPARE(screen.result(), int(QDialog::Rejected));
-    showActive(screen);
+    QVERIFY(showActive(screen));
     QCOMPARE(screen.frames().listLength(), 2);
 }
 
@@ -313,7 +525,7 @@ void FrameListScreensTest::deleteAsksAndPasteNeedsACopyOfThisShowing() {
                                       R"x(<row CobID="2" Dimensin="8" Mnemonic="b"/></COBID>)x");
     p.app.state.rowClipboard = {"from", "before"};
     TFTransmitCANFrames_K screen(p.app.ctx);
-    showActive(screen);
+    QVERIFY(showActive(screen));
     auto* grid = screen.ASG();
     const tables::Table& t = screen.frames().table();
 
@@ -348,7 +560,7 @@ void FrameListScreensTest::deleteAsksAndPasteNeedsACopyOfThisShowing() {
 
     // A new showing forgets the copy.
     screen.hide();
-    showActive(screen);
+    QVERIFY(showActive(screen));
     p.app.prompts.clear();
     buttonBy(screen, "Paste Row")->click();
     QCOMPARE(p.app.prompts.errors(),
@@ -383,7 +595,7 @@ void FrameListScreensTest::loadProblemsAreSaidOnceOnShow() {
 void FrameListScreensTest::failedWriteKeepsTheScreenOpen() {
     Project p;
     TFTransmitCANFrames_A screen(p.app.ctx);
-    showActive(screen);
+    QVERIFY(showActive(screen));
     type("1");
     press(Qt::Key_Tab);
     type("8");
@@ -448,6 +660,36 @@ void FrameListScreensTest::mainWindowOpensTheListOfTheDeviceKind() {
     QCOMPARE(shownColumns, columns);
     QCOMPARE(firstCobId, std::string("0x181"));
     QVERIFY(app.prompts.shown.empty());
+}
+
+// Pictures of a receive list with Ethernet port and a transmit list without for the
+// documentation, written only when KW_SCREENSHOT_DIR names a folder.
+void FrameListScreensTest::screenshots() {
+    const QString dir = qEnvironmentVariable("KW_SCREENSHOT_DIR");
+    if (dir.isEmpty())
+        QSKIP("KW_SCREENSHOT_DIR not set");
+    Project p;
+    p.write(p.app.state.File_RCobDef,
+            R"x(<COBID><row CobID="0x181" CobType="2.0A (11 bits)" Dimensin="8" )x"
+            R"x(TimeOut_Time="500" RTR="N" TimeRTR="" DefaultValues="" )x"
+            R"x(Mnemonic="Motor speed and torque"/><row CobID="0x18FF0A01" )x"
+            R"x(CobType="2.0B (29 bits)" Dimensin="2" TimeOut_Time="1000" RTR="Y" TimeRTR="250" )x"
+            R"x(DefaultValues="0,255" Mnemonic="Valve position"/><row CobID="$2A1" )x"
+            R"x(CobType="2.0A (11 bits)" Dimensin="4" TimeOut_Time="0" RTR="N" TimeRTR="" )x"
+            R"x(DefaultValues="1,2,3,4" Mnemonic="Temperatures"/></COBID>)x");
+    p.write(p.app.state.File_TCobDef,
+            R"x(<COBID><row CobID="0x201" Dimensin="8" RTR="N" Mnemonic="Set points"/>)x"
+            R"x(<row CobID="0x301" Dimensin="1" RTR="Y" Mnemonic="Request status"/></COBID>)x");
+    const struct {
+        const char* screen;
+        const char* file;
+    } shots[] = {{"TFReceiveCANFrames_K", "frames_receive_with_ethernet.png"},
+                 {"TFTransmitCANFrames_A", "frames_transmit_without_ethernet.png"}};
+    for (const auto& shot : shots) {
+        const std::unique_ptr<FrameListScreen> s = makeScreen(shot.screen, p.app.ctx);
+        QVERIFY(showActive(*s));
+        QVERIFY(s->grab().save(dir + "/" + shot.file));
+    }
 }
 
 KW_GUI_TEST(FrameListScreensTest)
