@@ -40,10 +40,22 @@ public:
             return false;
         return m_endsAtMs < 0 || m_clock.tickMs() < m_endsAtMs;
     }
-    bool startDetached(const std::string&, const std::string&) override { return true; }
+    bool startDetached(const std::string& program, const std::string& parameters) override {
+        detached.push_back(program + "|" + parameters);
+        return m_starts;
+    }
+    bool startDetachedWithArguments(const std::string& program,
+                                    const std::vector<std::string>& arguments) override {
+        std::string call = program;
+        for (const std::string& a : arguments)
+            call += "|" + a;
+        detached.push_back(call);
+        return m_starts;
+    }
     bool openUrl(const std::string&) override { return true; }
 
     std::vector<std::string> started;
+    std::vector<std::string> detached; // program, then the parameter text or each argument, "|"
     int polls = 0;
 
 private:

@@ -2,10 +2,11 @@
 // from a script, so a test can assert the exact texts shown and drive modal screens.
 #pragma once
 
-#include "gui/app_context.h"
 #include "core/project/app_state.h"
-#include "gui/screen.h"
 #include "core/services.h"
+#include "gui/app_context.h"
+#include "gui/screen.h"
+#include "support/fake_pinger.h"
 
 #include <QAbstractButton>
 #include <QDialog>
@@ -135,6 +136,11 @@ public:
     };
     std::vector<Started> started;
     std::vector<Started> detached;
+    struct StartedWithArguments {
+        std::string program;
+        std::vector<std::string> arguments;
+    };
+    std::vector<StartedWithArguments> detachedWithArguments;
     std::vector<std::string> urls;
     bool startFails = false;
     int pollsUntilEnd = 0;
@@ -153,6 +159,11 @@ public:
     }
     bool startDetached(const std::string& program, const std::string& parameters) override {
         detached.push_back({program, parameters, false});
+        return !startFails;
+    }
+    bool startDetachedWithArguments(const std::string& program,
+                                    const std::vector<std::string>& arguments) override {
+        detachedWithArguments.push_back({program, arguments});
         return !startFails;
     }
     bool openUrl(const std::string& url) override {
@@ -188,27 +199,6 @@ public:
         if (it == bodies.end())
             return std::nullopt;
         return it->second;
-    }
-};
-
-// ICMP echo answered from a script (front first); no script left: no reply.
-class FakePinger : public Pinger {
-public:
-    struct Echo {
-        std::string address, payload;
-        int timeoutMs;
-    };
-    std::vector<Echo> echoes;
-    std::deque<std::optional<int>> replies;
-
-    std::optional<int> echo(const std::string& ipv4, const std::string& payload,
-                            int timeoutMs) override {
-        echoes.push_back({ipv4, payload, timeoutMs});
-        if (replies.empty())
-            return std::nullopt;
-        auto r = replies.front();
-        replies.pop_front();
-        return r;
     }
 };
 
