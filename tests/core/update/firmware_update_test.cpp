@@ -49,7 +49,7 @@ std::string bankLines(const std::string& bytes, std::uint32_t first) {
     auto lineAt = [](const std::string& t, std::size_t pos) {
         const std::size_t start = t.rfind('\n', pos == 0 ? 0 : pos - 1);
         const std::size_t from = start == std::string::npos || pos == 0 ? 0 : start + 1;
-        return t.substr(from, t.find('\n', from) - from);
+        return t.substr(from, std::min<std::size_t>(t.find('\n', from) - from, 100));
     };
     return ::testing::AssertionFailure()
            << "sizes " << got.size() << " and " << expected.size() << ", first difference in line "
@@ -159,6 +159,22 @@ TEST_F(FirmwarePatch, LinesOutsideTheRangesAreCopiedAsTheyAreWithCrLf) {
     EXPECT_TRUE(sameText(readBytes(result()),
                          lines({test::kS0, badChecksum, "not a record", "", "S2 0 garbage"}) +
                              bankLines(bank1, kBank1) + lines({test::kS9})));
+}
+
+TEST_F(FirmwarePatch, LinesLongerThanAReadBlockAreCopiedWhole) {
+    // The firmware is read in blocks of 65536 bytes; a line's CR may fall on a block's end.
+    std::string fw = lines({test::kS0});
+    for (std::size_t length : {65535u, 65536u, 65537u, 200000u})
+        fw += std::string(length, 'x') + "\r\n";
+    fw += lines({test::s2(kBank1, test::pattern(0, 32)), test::kS9});
+    writeBytes(firmware(), fw);
+    const PatchReport report = patchFirmware(paths());
+    ASSERT_TRUE(report.ok()) << report.message;
+    std::string expected = lines({test::kS0});
+    for (std::size_t length : {65535u, 65536u, 65537u, 200000u})
+        expected += std::string(length, 'x') + "\r\n";
+    EXPECT_TRUE(
+        sameText(readBytes(result()), expected + bankLines(bank1, kBank1) + lines({test::kS9})));
 }
 
 TEST_F(FirmwarePatch, ReportsProgressOfEachBankFromNothingToAll) {
