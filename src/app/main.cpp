@@ -1,12 +1,13 @@
 // kw52917-configurator: builds the services and the main window, then runs the event loop.
-#include "gui/dialog_runner.h"
 #include "core/project/project_store.h"
 #include "core/system_clock.h"
+#include "gui/dialog_runner.h"
+#include "gui/shell/TFWendrixoFirmWare.h"
+#include "gui/shell/screens.h"
+#include "platform/icmp_pinger.h"
 #include "platform/qt_http_client.h"
 #include "platform/qt_launcher.h"
 #include "platform/qt_prompts.h"
-#include "gui/shell/screens.h"
-#include "gui/shell/TFWendrixoFirmWare.h"
 
 #include <QApplication>
 #include <QDir>
@@ -54,8 +55,9 @@ int main(int argc, char** argv) {
     kw::platform::QtLauncher launcher;
     kw::SystemClock clock;
     kw::platform::QtHttpClient http;
+    kw::platform::IcmpPinger pinger;
     kw::gui::ExecDialogRunner dialogs;
-    kw::gui::AppContext ctx{state, prompts, launcher, clock, dialogs, &http, nullptr};
+    kw::gui::AppContext ctx{state, prompts, launcher, clock, dialogs, &http, &pinger};
 
     kw::gui::TFWendrixoFirmWare mainWindow(ctx);
     mainWindow.setScreens(kw::gui::createScreens(ctx, &mainWindow));

@@ -7,7 +7,11 @@
 #include "core/io/atomic_file.h"
 #include "core/project/app_state.h"
 #include "core/tables/register_map.h"
+#include "core/update/ethernet_update.h"
+#include "core/update/firmware_update.h"
+#include "core/update/srecord.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 
@@ -44,6 +48,24 @@ constexpr const char* kUsage =
     "                          be imported are listed on standard error; when the file has lines\n"
     "                          and none can be imported, the map is left as it was (exit 1).\n"
     "                          Example: kw52917 import-csv PROJECTS/Plant1 tx TInfoCob.csv\n"
+    "  patch-firmware PROJECT_DIR FIRMWARE.sx [-o OUT.sx]\n"
+    "                          Write a copy of the S-record firmware FIRMWARE.sx in which the\n"
+    "                          address ranges of banks 1 and 2 are replaced by the project's\n"
+    "                          \"bin/bank1.bin\" and \"bin/bank2.bin\", as \"Generate Firmware\"\n"
+    "                          does, and print the records replaced per bank. The copy goes to\n"
+    "                          OUT.sx, by default \"New_\" + the firmware's file name in\n"
+    "                          PROJECT_DIR; on a stop it keeps its earlier content.\n"
+    "                          Example: kw52917 patch-firmware PROJECTS/Plant1 MASTER/SX52917.sx\n"
+    "  job-file PROJECT_DIR --ip A.B.C.D [--no-firmware] [--no-config] [--no-read-firmware]\n"
+    "           [--no-read-config] [-o FILE]\n"
+    "                          Write the job file of the Ethernet update tool for the device at\n"
+    "                          A.B.C.D, as \"Execute update firmware\" of the Ethernet update\n"
+    "                          does: firmware and configuration, each read back, unless a --no-\n"
+    "                          option leaves it out. Firmware files are taken from MASTER beside\n"
+    "                          kw52917. The file goes to FILE, by default Lan_Loader.xml beside\n"
+    "                          kw52917.\n"
+    "                          Example: kw52917 job-file PROJECTS/Plant1 --ip 192.168.2.205 "
+    "--no-firmware\n"
     "  --help                  Show this help.\n"
     "                          Example: kw52917 --help\n"
     "  --version               Show the program version.\n"
@@ -202,6 +224,148 @@ int importCsv(const std::vector<std::string>& args, std::ostream& out, std::ostr
     return out.good() ? 0 : 1;
 }
 
+// The folder of the running program, where the configurator keeps MASTER and the job file.
+std::filesystem::path programFolder() {
+    std::error_code ec;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec)
+        return self.parent_path();
+    return std::filesystem::current_path(ec);
+}
+
+// The value after option args[i]; nullopt (with a message) when it is missing.
+std::optional<std::string> optionValue(const std::vector<std::string>& args, std::size_t& i,
+                                       const char* command, const char* what, std::ostream& err) {
+    if (i + 1 >= args.size()) {
+        err << "kw52917 " << command << ": " << args[i] << " needs " << what << "\n";
+        return std::nullopt;
+    }
+    return args[++i];
+}
+
+std::string rangeText(const update::BankRange& range) {
+    char text[40];
+    std::snprintf(text, sizeof text, "0x%06X to 0x%06X", unsigned(range.first),
+                  unsigned(range.last));
+    return text;
+}
+
+int patchFirmware(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    std::vector<std::string> positional;
+    std::optional<std::string> output;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        if (args[i] == "-o") {
+            output = optionValue(args, i, "patch-firmware", "a file name", err);
+            if (!output)
+                return 2;
+        } else if (positional.size() < 2 && !args[i].starts_with("-")) {
+            positional.push_back(args[i]);
+        } else {
+            err << "kw52917 patch-firmware: unexpected argument \"" << args[i] << "\"\n" << kUsage;
+            return 2;
+        }
+    }
+    if (positional.size() < 2) {
+        err << "kw52917 patch-firmware: the project folder and the firmware file are needed\n"
+            << kUsage;
+        return 2;
+    }
+    namespace fs = std::filesystem;
+    const fs::path projectDir = positional[0];
+    const fs::path firmware = positional[1];
+    std::error_code ec;
+    if (!fs::is_directory(projectDir, ec)) {
+        err << "kw52917 patch-firmware: no project folder \"" << pathText(projectDir) << "\"\n";
+        return 1;
+    }
+    if (!fs::is_regular_file(firmware, ec)) {
+        err << "kw52917 patch-firmware: no firmware file \"" << pathText(firmware) << "\"\n";
+        return 1;
+    }
+    update::FirmwarePaths paths = update::projectFirmwarePaths(projectDir, firmware);
+    if (output)
+        paths.result = *output;
+    const update::PatchReport report = update::patchFirmware(paths);
+    for (std::size_t b = 0; b < report.banks.size(); ++b) {
+        const update::BankRange& range = update::kBankRanges[b];
+        const update::BankResult& bank = report.banks[b];
+        out << "bank " << b + 1 << " (" << rangeText(range) << "): ";
+        if (bank.result == 1)
+            out << bank.replaced << " records replaced by the "
+                << update::kBankFileSize / update::kBankLineBytes << " records of " << range.source
+                << "\n";
+        else if (bank.result == 0)
+            out << "no record in the range, " << range.source << " not inserted\n";
+        else
+            out << "stopped\n";
+    }
+    if (!report.ok()) {
+        err << "kw52917 patch-firmware: " << report.message << "\n";
+        return 1;
+    }
+    out << "written: " << pathText(paths.result) << "\n";
+    return out.good() ? 0 : 1;
+}
+
+int jobFile(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    std::optional<std::string> projectDir, ip, output;
+    update::JobOptions options;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--ip") {
+            ip = optionValue(args, i, "job-file", "an address A.B.C.D", err);
+            if (!ip)
+                return 2;
+        } else if (a == "-o") {
+            output = optionValue(args, i, "job-file", "a file name", err);
+            if (!output)
+                return 2;
+        } else if (a == "--no-firmware") {
+            options.CB_Firmware = false;
+        } else if (a == "--no-config") {
+            options.CB_Conf = false;
+        } else if (a == "--no-read-firmware") {
+            options.CB_Read_Firm = false;
+        } else if (a == "--no-read-config") {
+            options.CB_Read_Conf = false;
+        } else if (!projectDir && !a.starts_with("-")) {
+            projectDir = a;
+        } else {
+            err << "kw52917 job-file: unexpected argument \"" << a << "\"\n" << kUsage;
+            return 2;
+        }
+    }
+    if (!projectDir || !ip) {
+        err << "kw52917 job-file: the project folder and --ip are needed\n" << kUsage;
+        return 2;
+    }
+    const std::optional<update::IpParts> parts = update::validIp(*ip);
+    if (!parts) {
+        err << "kw52917 job-file: \"" << *ip << "\" is no IP address A.B.C.D (parts 0 to 255)\n";
+        return 2;
+    }
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (!fs::is_directory(*projectDir, ec)) {
+        err << "kw52917 job-file: no project folder \"" << *projectDir << "\"\n";
+        return 1;
+    }
+    AppState state;
+    state.setProgramDir(programFolder());
+    state.Project_Dir = fs::absolute(*projectDir, ec).lexically_normal();
+    if (!state.Project_Dir.has_filename()) // "PROJECTS/Plant1/" names the same folder
+        state.Project_Dir = state.Project_Dir.parent_path();
+    const fs::path file = output ? fs::path(*output) : update::jobFilePath(state);
+    const Status written =
+        update::compileXmlParameter(file, update::ipText(*parts), options, state);
+    if (!written.ok()) {
+        err << "kw52917 job-file: " << written.error << "\n";
+        return 1;
+    }
+    out << "written: " << pathText(file) << "\n";
+    return out.good() ? 0 : 1;
+}
+
 } // namespace
 
 int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -226,6 +390,10 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         return exportCsv(args, out, err);
     if (cmd == "import-csv")
         return importCsv(args, out, err);
+    if (cmd == "patch-firmware")
+        return patchFirmware(args, out, err);
+    if (cmd == "job-file")
+        return jobFile(args, out, err);
     err << "kw52917: unknown command \"" << cmd << "\"\n" << kUsage;
     return 2;
 }

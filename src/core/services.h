@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace kw {
 
@@ -15,9 +17,9 @@ enum class Answer { Yes, No, Cancel };
 class Prompts {
 public:
     virtual ~Prompts() = default;
-    virtual void error(const std::string& text) = 0;                  // one OK button
-    virtual Answer confirm(const std::string& text) = 0;              // Yes / No
-    virtual Answer confirm3(const std::string& text) = 0;             // Yes / No / Cancel
+    virtual void error(const std::string& text) = 0;      // one OK button
+    virtual Answer confirm(const std::string& text) = 0;  // Yes / No
+    virtual Answer confirm3(const std::string& text) = 0; // Yes / No / Cancel
     // Returns the chosen file, or nullopt when the user cancels. `filter` as "CSV (*.csv)".
     virtual std::optional<std::string> openFile(const std::string& dir,
                                                 const std::string& filter) = 0;
@@ -33,17 +35,49 @@ public:
                                         bool hidden) = 0;
     // True while the started program is still running.
     virtual bool running(Handle handle) = 0;
-    // Starts a program without keeping a handle or waiting.
+    // Starts a program without keeping a handle or waiting; `parameters` is one command-line
+    // text that the launcher splits into arguments (quotes group words).
     virtual bool startDetached(const std::string& program, const std::string& parameters) = 0;
+    // The same with the arguments given one by one: each reaches the program as it stands, blanks
+    // and quotes included.
+    virtual bool startDetachedWithArguments(const std::string& program,
+                                            const std::vector<std::string>& arguments) = 0;
     virtual bool openUrl(const std::string& url) = 0;
 };
 
-// ICMP echo to an IPv4 address; the round-trip time in ms, or nullopt when no reply came.
+// What one ICMP echo request brought back.
+struct EchoResult {
+    enum class Kind {
+        Reply,   // the echo reply came, carrying data
+        NoReply, // none came (yet), or it carried no data
+        Error,   // the address cannot be used or sending is not permitted; nothing was sent
+    };
+    Kind kind = Kind::NoReply;
+    int ms = 0;          // round-trip time of a reply
+    std::string message; // what went wrong, for an error
+
+    static EchoResult reply(int ms) { return {Kind::Reply, ms, {}}; }
+    static EchoResult noReply() { return {}; }
+    static EchoResult error(std::string message) { return {Kind::Error, 0, std::move(message)}; }
+};
+
+// ICMP echo to an IPv4 address, in two steps so that a waiting screen goes on processing its
+// events between them: send() sends one request, poll() collects its reply.
 class Pinger {
 public:
     virtual ~Pinger() = default;
-    virtual std::optional<int> echo(const std::string& ipv4, const std::string& payload,
-                                    int timeoutMs) = 0;
+    // Sends one echo request with sequence number 0 carrying `payload`. NoReply once it is sent;
+    // Error, with nothing sent, when `ipv4` is no dotted IPv4 address or sending is not
+    // permitted. A reply still due from an earlier request is dropped.
+    virtual EchoResult send(const std::string& ipv4, const std::string& payload) = 0;
+    // Waits at most `waitMs` (0: only looks) for the reply to the last request sent.
+    virtual EchoResult poll(int waitMs) = 0;
+
+    // One request and at most `timeoutMs` of waiting for its reply.
+    EchoResult echo(const std::string& ipv4, const std::string& payload, int timeoutMs) {
+        EchoResult sent = send(ipv4, payload);
+        return sent.kind == EchoResult::Kind::Error ? sent : poll(timeoutMs);
+    }
 };
 
 // HTTP GET returning the body as text, or nullopt on any failure.

@@ -56,6 +56,14 @@ bool QtLauncher::startDetached(const std::string& program, const std::string& pa
     return QProcess::startDetached(QString::fromStdString(program), arguments(parameters));
 }
 
+bool QtLauncher::startDetachedWithArguments(const std::string& program,
+                                            const std::vector<std::string>& arguments) {
+    QStringList list;
+    for (const std::string& a : arguments)
+        list << QString::fromStdString(a);
+    return QProcess::startDetached(QString::fromStdString(program), list);
+}
+
 bool QtLauncher::openUrl(const std::string& url) {
     return QDesktopServices::openUrl(QUrl::fromUserInput(QString::fromStdString(url)));
 }

@@ -22,6 +22,8 @@ public:
     // Polls without an event loop, so a caller that waits in a loop sees the program end.
     bool running(Handle handle) override;
     bool startDetached(const std::string& program, const std::string& parameters) override;
+    bool startDetachedWithArguments(const std::string& program,
+                                    const std::vector<std::string>& arguments) override;
     bool openUrl(const std::string& url) override;
 
 private:

@@ -75,7 +75,16 @@ bool FakeLauncher::running(Handle handle) {
 }
 
 bool FakeLauncher::startDetached(const std::string& program, const std::string& parameters) {
-    detached.push_back({program, parameters, false});
+    detached.push_back(program + "|" + parameters);
+    return !startFails;
+}
+
+bool FakeLauncher::startDetachedWithArguments(const std::string& program,
+                                              const std::vector<std::string>& arguments) {
+    std::string call = program;
+    for (const std::string& a : arguments)
+        call += "|" + a;
+    detached.push_back(std::move(call));
     return !startFails;
 }
 
@@ -100,16 +109,6 @@ std::optional<std::string> FakeHttpClient::get(const std::string& url) {
     if (it == bodies.end())
         return std::nullopt;
     return it->second;
-}
-
-std::optional<int> FakePinger::echo(const std::string& ipv4, const std::string& payload,
-                                    int timeoutMs) {
-    echoes.push_back({ipv4, payload, timeoutMs});
-    if (replies.empty())
-        return std::nullopt;
-    std::optional<int> reply = replies.front();
-    replies.pop_front();
-    return reply;
 }
 
 } // namespace kw::test

@@ -50,9 +50,9 @@ private:
 };
 
 // Programs and URLs: every request is recorded. Handles count from 1 in the order of start().
-// Default answer: start(), startDetached() and openUrl() succeed; a started program ends at once
-// (running() answers false from its first call). `startFails` makes start() and
-// startDetached() fail; `pollsUntilEnd` lets the program run for that many calls of running()
+// Default answer: start(), the detached starts and openUrl() succeed; a started program ends at
+// once (running() answers false from its first call). `startFails` makes start() and the
+// detached starts fail; `pollsUntilEnd` lets the program run for that many calls of running()
 // (-1: it never ends).
 class FakeLauncher : public Launcher {
 public:
@@ -62,7 +62,9 @@ public:
         bool operator==(const Started&) const = default;
     };
     std::vector<Started> started;
-    std::vector<Started> detached; // `hidden` is always false here
+    // Detached starts, as "program|parameters", or "program|argument1|argument2..." for a start
+    // with an argument list.
+    std::vector<std::string> detached;
     std::vector<std::string> urls;
     bool startFails = false;
     int pollsUntilEnd = 0;
@@ -73,6 +75,8 @@ public:
     // Counts the call; a handle start() never gave out is not running.
     bool running(Handle handle) override;
     bool startDetached(const std::string& program, const std::string& parameters) override;
+    bool startDetachedWithArguments(const std::string& program,
+                                    const std::vector<std::string>& arguments) override;
     bool openUrl(const std::string& url) override;
 };
 
@@ -105,19 +109,47 @@ public:
     std::optional<std::string> get(const std::string& url) override;
 };
 
-// ICMP echo answered from `replies`, front first; every echo is recorded.
-// Default answer: once `replies` has run out, no reply comes (nullopt).
+// ICMP echo answered from a script: each request takes the next scripted answer.
+// Default answer: with no answer left, no reply ever comes.
 class FakePinger : public Pinger {
 public:
-    struct Echo {
-        std::string address, payload;
-        int timeoutMs;
+    // Reply: the reply comes at the look after `afterPolls` empty ones. NoReply: none comes.
+    // Error: send() refuses the request with `message`.
+    struct Scripted {
+        EchoResult::Kind kind = EchoResult::Kind::Reply;
+        int afterPolls = 0;
+        std::string message;
     };
-    std::vector<Echo> echoes;
-    std::deque<std::optional<int>> replies; // round-trip times in ms; nullopt: no reply
+    struct Sent {
+        std::string address, payload;
+    };
 
-    std::optional<int> echo(const std::string& ipv4, const std::string& payload,
-                            int timeoutMs) override;
+    std::deque<Scripted> script;
+    std::vector<Sent> sent;
+    int polls = 0;
+
+    EchoResult send(const std::string& ipv4, const std::string& payload) override {
+        sent.push_back({ipv4, payload});
+        m_current = Scripted{EchoResult::Kind::NoReply, 0, {}};
+        if (!script.empty()) {
+            m_current = script.front();
+            script.pop_front();
+        }
+        m_looks = 0;
+        if (m_current.kind == EchoResult::Kind::Error)
+            return EchoResult::error(m_current.message);
+        return EchoResult::noReply();
+    }
+    EchoResult poll(int) override {
+        ++polls;
+        if (m_current.kind == EchoResult::Kind::Reply && m_looks++ >= m_current.afterPolls)
+            return EchoResult::reply(1);
+        return EchoResult::noReply();
+    }
+
+private:
+    Scripted m_current{EchoResult::Kind::NoReply, 0, {}};
+    int m_looks = 0;
 };
 
 } // namespace kw::test
