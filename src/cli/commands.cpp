@@ -4,7 +4,9 @@
 #include "cli/clocks.h"
 #include "core/compiler/compiler.h"
 #include "core/i18n/string_table.h"
+#include "core/i18n/text_ids.h"
 #include "core/io/atomic_file.h"
+#include "core/project/project_check.h"
 #include "core/project/app_state.h"
 #include "core/tables/register_map.h"
 #include "core/update/ethernet_update.h"
@@ -66,6 +68,14 @@ constexpr const char* kUsage =
     "                          kw52917.\n"
     "                          Example: kw52917 job-file PROJECTS/Plant1 --ip 192.168.2.205 "
     "--no-firmware\n"
+    "  check PROJECT_DIR [--format text|json]\n"
+    "                          Run every check the screens run when confirmed, the register-map\n"
+    "                          rules and the compiler's limits on the project's documents, and\n"
+    "                          print every problem, one per line as FILE:row N: message (the\n"
+    "                          element name instead of the row for ParGen.xml), then the count;\n"
+    "                          --format json prints a JSON array of {file, row, field, message}.\n"
+    "                          Exit 0: no problem; 1: problems; 2: the project cannot be read.\n"
+    "                          Example: kw52917 check PROJECTS/Plant1\n"
     "  --help                  Show this help.\n"
     "                          Example: kw52917 --help\n"
     "  --version               Show the program version.\n"
@@ -366,6 +376,44 @@ int jobFile(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     return out.good() ? 0 : 1;
 }
 
+int check(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    std::optional<std::string> projectDir;
+    bool json = false;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        if (args[i] == "--format" && i + 1 < args.size() &&
+            (args[i + 1] == "json" || args[i + 1] == "text")) {
+            json = args[++i] == "json";
+        } else if (!projectDir && !args[i].starts_with("--")) {
+            projectDir = args[i];
+        } else {
+            err << "kw52917 check: unexpected argument \"" << args[i] << "\"\n" << kUsage;
+            return 2;
+        }
+    }
+    if (!projectDir) {
+        err << "kw52917 check: the project folder is missing\n" << kUsage;
+        return 2;
+    }
+    StringTable texts;
+    texts.setEnglishTexts();
+    const ProjectCheck result = checkProject(std::filesystem::path(*projectDir), texts);
+    if (!result.readable()) {
+        err << "kw52917 check: " << result.error << "\n";
+        return 2;
+    }
+    if (json) {
+        out << problemsJson(result.problems);
+    } else {
+        for (const ProjectProblem& p : result.problems)
+            out << p.line() << "\n";
+        out << texts.format(txt::own::kProblemsFound, {std::to_string(result.problems.size())})
+            << "\n";
+    }
+    if (!out.good())
+        return 2;
+    return result.problems.empty() ? 0 : 1;
+}
+
 } // namespace
 
 int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -386,6 +434,8 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         return strings(args, out, err);
     if (cmd == "compile")
         return compile(args, out, err);
+    if (cmd == "check")
+        return check(args, out, err);
     if (cmd == "export-csv")
         return exportCsv(args, out, err);
     if (cmd == "import-csv")

@@ -31,9 +31,12 @@ TEST(EnglishTexts, AllEightHundredAsListed) {
     reference.applyLanguageText(test::readBytes(test::fixture("lang/english_reference.lng")));
     for (int i = 0; i < StringTable::kInheritedSize; ++i)
         EXPECT_EQ(t.text(i), reference.text(i)) << "entry " << i;
-    // Each of the configurator's own entries holds a text.
-    for (int i = StringTable::kInheritedSize; i < StringTable::kSize; ++i)
+    // Each of the configurator's own entries holds a text of one line, as a language file can
+    // carry it.
+    for (int i = StringTable::kInheritedSize; i < StringTable::kSize; ++i) {
         EXPECT_GT(t.text(i).size(), 1u) << "entry " << i;
+        EXPECT_EQ(t.text(i).find_first_of("\r\n"), std::string::npos) << "entry " << i;
+    }
 }
 
 struct LineCase {

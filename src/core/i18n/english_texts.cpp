@@ -829,6 +829,10 @@ constexpr auto kEnglishTexts = std::to_array<std::string_view>({
         /* 817 */ "Row %1: %2",
         /* 818 */ "The map starts empty; the file is replaced only when you confirm with OK.",
         /* 819 */ "No frame can be shown, so the map is not read; OK writes a map without rows.",
+        /* 820 */ "byte %1 lies beyond the %3 data bytes of frame %2",
+        /* 821 */ "%1 problem(s) found",
+        /* 822 */ "The check of the configuration found these problems:",
+        /* 823 */ "Compile the configuration anyway?",
 });
 static_assert(kEnglishTexts.size() == StringTable::kSize, "one English text per entry");
 

@@ -302,6 +302,10 @@ inline constexpr int kMapRowsDropped = 816;
 inline constexpr int kMapRow = 817;
 inline constexpr int kMapStartsEmpty = 818;
 inline constexpr int kMapNoFramesShown = 819;
+inline constexpr int kMapByteBeyondFrame = 820;
+inline constexpr int kProblemsFound = 821;
+inline constexpr int kProblemsHeading = 822;
+inline constexpr int kCompileAnyway = 823;
 } // namespace own
 
 } // namespace kw::txt

@@ -271,6 +271,7 @@ void FrameList::readPortFormat(const xml::Document& parGen) {
 LoadReport FrameList::load(const xml::Document& list, const StringTable& texts) {
     LoadReport report;
     if (list.state() == xml::LoadState::Malformed) {
+        report.malformed = true;
         report.messages.push_back(list.error() + "\n" +
                                   texts.text(txt::own::kListStartsEmptyUntilOk));
         return report;
@@ -289,6 +290,8 @@ LoadReport FrameList::load(const xml::Document& list, const StringTable& texts) 
                 switch (col.fallback) {
                 case Fallback::Required:
                     m_table.clearFields(r);
+                    report.stoppedAtRow = r;
+                    report.missingAttribute = col.attribute;
                     report.messages.push_back(xml::attributeMissing(fileName(), r, col.attribute) +
                                               ". " + texts.text(txt::own::kLoadingStoppedAtRow));
                     return report;
@@ -352,14 +355,52 @@ int FrameList::listLength() const {
     return n;
 }
 
-std::optional<CheckFailure> FrameList::check(const StringTable& texts) const {
+namespace {
+
+// The attribute that a failed test of the frame lists reads.
+const char* attributeOf(int failedText) {
+    static const struct {
+        const char* attribute;
+        std::initializer_list<int> texts;
+    } kTests[] = {
+        {"CobID",
+         {ra::kErrorCobId11, ra::kErrorCobId29, rk::kErrorCobId11, rk::kErrorCobId29,
+          ta::kErrorCobId11, ta::kErrorCobId29, tk::kErrorCobId11, tk::kErrorCobId29}},
+        {"Dimensin",
+         {ra::kErrorDimension, rk::kErrorDimension, ta::kErrorDimension, tk::kErrorDimension}},
+        {"CobType", {rk::kErrorType, tk::kErrorType}},
+        {"TimeOut_Time", {rk::kErrorTimeOut}},
+        {"TimeRTR", {rk::kErrorTimeRtr}},
+        {"Timer", {tk::kErrorTimer}},
+        {"DefaultValues",
+         {rk::kErrorDefaultByte, rk::kErrorDefaultCount, tk::kErrorDefaultByte,
+          tk::kErrorDefaultCount}},
+    };
+    for (const auto& t : kTests)
+        for (const int text : t.texts)
+            if (text == failedText)
+                return t.attribute;
+    return "";
+}
+
+} // namespace
+
+std::vector<CheckFailure> FrameList::checkAll(const StringTable& texts) const {
+    std::vector<CheckFailure> out;
     const int n = listLength();
-    for (int r = 1; r <= n; ++r) {
+    for (int r = 1; r <= n; ++r)
         if (const int failed = checkRow(r))
-            return CheckFailure{
-                r, failed, texts.text(m_texts.errorRow) + std::to_string(r) + texts.text(failed)};
-    }
-    return std::nullopt;
+            out.push_back({r, failed,
+                           texts.text(m_texts.errorRow) + std::to_string(r) + texts.text(failed),
+                           attributeOf(failed)});
+    return out;
+}
+
+std::optional<CheckFailure> FrameList::check(const StringTable& texts) const {
+    std::vector<CheckFailure> all = checkAll(texts);
+    if (all.empty())
+        return std::nullopt;
+    return std::move(all.front());
 }
 
 xml::Writer FrameList::document() const {

@@ -56,11 +56,15 @@ struct CheckFailure {
     int row;  // 1-based data row
     int text; // string table index of the failed test
     std::string message;
+    const char* attribute; // the document attribute the failed test reads
 };
 
 struct LoadReport {
     int loadedRows = 0;
     int droppedRows = 0;               // rows beyond the table's 250
+    bool malformed = false;            // the document is not well-formed: nothing was loaded
+    int stoppedAtRow = 0;              // the row whose missing attribute stopped the loading
+    const char* missingAttribute = ""; // that attribute
     std::vector<std::string> messages; // to show once, in this order
 };
 
@@ -116,6 +120,8 @@ public:
 
     // The check on OK: the first failing row, or nullopt when every frame passes.
     std::optional<CheckFailure> check(const StringTable& texts) const;
+    // Every failing row with its first failed test, in row order.
+    std::vector<CheckFailure> checkAll(const StringTable& texts) const;
 
     // The whole document as written on OK.
     xml::Writer document() const;

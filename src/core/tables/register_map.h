@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/io/atomic_file.h"
+#include "core/project/project_files.h"
 #include "core/tables/mod_reg.h"
 #include "core/xml/document.h"
 
@@ -102,8 +103,8 @@ public:
     int clientWidth() const { return 629; }
     int clientHeight() const { return 496; }
 
-    const char* documentName() const { return transmit() ? "TInfoCob.xml" : "RInfoCob.xml"; }
-    const char* frameListName() const { return transmit() ? "TCobDef.xml" : "RCobDef.xml"; }
+    const char* documentName() const { return transmit() ? kTInfoCobName : kRInfoCobName; }
+    const char* frameListName() const { return transmit() ? kTCobDefName : kRCobDefName; }
     const char* csvName() const { return transmit() ? "TInfoCob.csv" : "RInfoCob.csv"; }
     const char* csvHeader() const;
     const std::filesystem::path& documentPath(const AppState& app) const;

@@ -1,0 +1,271 @@
+// The whole-project check.
+#include "core/project/project_check.h"
+
+#include "core/compiler/compiler.h"
+#include "core/i18n/string_table.h"
+#include "core/i18n/text_ids.h"
+#include "core/params/par_gen.h"
+#include "core/project/app_state.h"
+#include "core/project/device_kind.h"
+#include "core/project/project_files.h"
+#include "core/tables/frame_list.h"
+#include "core/tables/register_map.h"
+#include "core/text/convert.h"
+#include "core/xml/document.h"
+
+#include <map>
+#include <system_error>
+
+namespace kw {
+
+namespace {
+
+namespace own = txt::own;
+using tables::FrameListKind;
+using tables::MapKind;
+
+// The compiler packs the compilation time into its images; the check keeps none of them.
+class AnyTime : public Clock {
+public:
+    LocalDateTime now() override { return {}; }
+    std::int64_t tickMs() override { return 0; }
+    void sleepMs(int) override {}
+};
+
+struct Checker {
+    const std::filesystem::path& dir;
+    const StringTable& texts;
+    std::vector<ProjectProblem> problems;
+    DeviceKind kind = DeviceKind::WithoutEthernet;
+
+    static std::string missing(const char* attribute) {
+        return std::string("attribute \"") + attribute + "\" is missing";
+    }
+
+    void add(std::string file, int row, std::string field, std::string message) {
+        problems.push_back({std::move(file), row, std::move(field), std::move(message)});
+    }
+
+    void parGen() {
+        const params::ParGenLoad load = params::loadParGen(dir / kParGenName);
+        if (!load.existed)
+            return;
+        if (!load.ok()) {
+            add(kParGenName, 0, "", load.error);
+            return;
+        }
+        kind = load.values.device();
+        for (const params::Problem& p : params::problems(load.values, texts))
+            add(kParGenName, 0, params::info(p.element).name, p.message);
+    }
+
+    void frameList(bool receive) {
+        const bool ethernet = kind == DeviceKind::WithEthernet;
+        const auto list = tables::makeFrameList(
+            receive ? (ethernet ? FrameListKind::ReceiveK : FrameListKind::ReceiveA)
+                    : (ethernet ? FrameListKind::TransmitK : FrameListKind::TransmitA));
+        const std::string file = list->fileName();
+        const xml::Document doc = xml::Document::fromFile(dir / file);
+        if (doc.state() == xml::LoadState::Missing)
+            return;
+        list->clear();
+        if (list->kind() != FrameListKind::TransmitK)
+            list->readPortFormat(xml::Document::fromFile(dir / kParGenName));
+        const tables::LoadReport report = list->load(doc, texts);
+        if (report.malformed) {
+            add(file, 0, "", doc.error());
+            return;
+        }
+        if (report.stoppedAtRow > 0)
+            add(file, report.stoppedAtRow, report.missingAttribute,
+                missing(report.missingAttribute));
+        // Rows beyond what the list holds are the compiler's capacity problem, reported there.
+        for (const tables::CheckFailure& f : list->checkAll(texts))
+            add(file, f.row, f.attribute, f.message);
+    }
+
+    void registerMap(MapKind mapKind) {
+        tables::RegisterMap map(mapKind);
+        const std::string file = map.documentName();
+        const xml::Document doc = xml::Document::fromFile(dir / file);
+        if (doc.state() == xml::LoadState::Missing)
+            return;
+        if (doc.state() == xml::LoadState::Malformed) {
+            add(file, 0, "", doc.error());
+            return;
+        }
+        // The frames as the map's screen reads them, with their dimensions.
+        map.load(xml::Document::fromFile(dir / kParGenName),
+                 xml::Document::fromFile(dir / map.frameListName()), xml::Document::fromText(""),
+                 texts);
+        const std::vector<tables::TCAN_Frame>& frames = map.Lista_CAN_Frame();
+        const int frameCount = int(frames.size());
+        const tables::MapTexts& t = map.texts();
+
+        std::map<std::int32_t, int> firstRowOfIndex;
+        const std::vector<pugi::xml_node> rows = doc.rows();
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const int row = int(i) + 1;
+            const auto attribute = [&](const char* name) { return xml::attribute(rows[i], name); };
+            bool anyMissing = false;
+            for (const char* name : {"Index", "NrPdo", "PosComp"})
+                if (!attribute(name)) {
+                    add(file, row, name, missing(name));
+                    anyMissing = true;
+                }
+            if (anyMissing)
+                continue;
+
+            const std::optional<std::int32_t> index = toInt32(*attribute("Index"));
+            if (!index || *index < 0 || *index > tables::kMaxModbusIndex) {
+                add(file, row, "Index", texts.text(t.indexRange));
+            } else if (const auto first = firstRowOfIndex.find(*index);
+                       first != firstRowOfIndex.end()) {
+                add(file, row, "Index", texts.text(t.indexUsed));
+            } else {
+                firstRowOfIndex.emplace(*index, row);
+            }
+
+            const std::int32_t frame = toInt32Or(*attribute("NrPdo"), -1);
+            if (frame < 1 || frame > frameCount)
+                add(file, row, "NrPdo",
+                    frameCount == 0 ? texts.text(own::kMapNoFrame)
+                                    : texts.format(own::kMapFrameRange,
+                                                   {std::to_string(frameCount)}));
+
+            const std::optional<std::int32_t> posComp = toInt32(*attribute("PosComp"));
+            if (!posComp || *posComp < 0 || *posComp > 0xFF) {
+                add(file, row, "PosComp", texts.text(own::kMapByteRange));
+            } else if (frame >= 1 && frame <= frameCount) {
+                const int bytes = frames[std::size_t(frame - 1)].Num_Byte;
+                for (const int part : {*posComp >> 4, *posComp & 15})
+                    if (part > bytes || part > tables::kMaxFrameBytes) {
+                        add(file, row, "PosComp",
+                            texts.format(own::kMapByteBeyondFrame,
+                                         {std::to_string(part), std::to_string(frame),
+                                          std::to_string(bytes)}));
+                        break;
+                    }
+            }
+
+            if (mapKind == MapKind::Transmit)
+                if (const auto send = attribute("Send_on_Write");
+                    send && *send != "0" && *send != "1")
+                    add(file, row, "Send_on_Write", texts.text(own::kMapSendFlag));
+        }
+    }
+
+    // The compiler's own stop, when no problem found above already explains it: a capacity
+    // limit, or a value that the compiler requires.
+    void compiler() {
+        AnyTime clock;
+        const compiler::CompileResult result =
+            compiler::compileDocuments(DocumentPaths::inFolder(dir), clock);
+        if (result.ok())
+            return;
+        const std::string& message = result.error;
+        for (const ProjectProblem& p : problems) {
+            if (p.message == message || message.find(p.message) != std::string::npos)
+                return;
+            if (p.row > 0 && message.starts_with(p.file + " row " + std::to_string(p.row) + ":"))
+                return;
+            if (p.row == 0 && p.field.empty() && message.starts_with(p.message))
+                return;
+            if (p.row == 0 && !p.field.empty() &&
+                message.starts_with(p.file + ": element \"" + p.field + "\""))
+                return;
+        }
+        // The compiler's messages begin with the document they concern.
+        const std::size_t end = message.find_first_of(": ");
+        const std::string file = end == std::string::npos ? "" : message.substr(0, end);
+        add(file, 0, "",
+            message.starts_with(file + ": ") ? message.substr(file.size() + 2) : message);
+    }
+};
+
+std::string jsonString(std::string_view s) {
+    std::string out = "\"";
+    for (const char c : s) {
+        const auto u = static_cast<unsigned char>(c);
+        switch (c) {
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        default:
+            if (u < 0x20) {
+                static const char* hex = "0123456789abcdef";
+                out += "\\u00";
+                out += hex[u >> 4];
+                out += hex[u & 15];
+            } else {
+                out += c;
+            }
+        }
+    }
+    return out + "\"";
+}
+
+} // namespace
+
+std::string ProjectProblem::line() const {
+    if (row > 0)
+        return file + ":row " + std::to_string(row) + ": " + message;
+    if (!field.empty())
+        return file + ":" + field + ": " + message;
+    return file + ": " + message;
+}
+
+ProjectCheck checkProject(const std::filesystem::path& projectDir, const StringTable& texts) {
+    ProjectCheck out;
+    std::error_code ec;
+    if (!std::filesystem::is_directory(projectDir, ec)) {
+        out.error = "\"" + pathText(projectDir) + "\" is no project folder";
+        return out;
+    }
+    Checker c{projectDir, texts, {}};
+    c.parGen();
+    c.frameList(true);
+    c.registerMap(MapKind::Receive);
+    c.frameList(false);
+    c.registerMap(MapKind::Transmit);
+    c.compiler();
+    out.problems = std::move(c.problems);
+    return out;
+}
+
+std::string problemsJson(const std::vector<ProjectProblem>& problems) {
+    std::string out = "[";
+    for (std::size_t i = 0; i < problems.size(); ++i) {
+        const ProjectProblem& p = problems[i];
+        out += i ? ",\n " : "\n ";
+        out += "{\"file\": " + jsonString(p.file) +
+               ", \"row\": " + (p.row > 0 ? std::to_string(p.row) : "null") +
+               ", \"field\": " + jsonString(p.field) + ", \"message\": " + jsonString(p.message) +
+               "}";
+    }
+    return out + (problems.empty() ? "]\n" : "\n]\n");
+}
+
+std::string problemList(const std::vector<ProjectProblem>& problems, const StringTable& texts,
+                        std::size_t shown) {
+    std::string out;
+    for (std::size_t i = 0; i < problems.size() && i < shown; ++i)
+        out += problems[i].line() + "\n";
+    if (problems.size() > shown)
+        out += texts.format(own::kAndMore, {std::to_string(problems.size() - shown)}) + "\n";
+    return out;
+}
+
+} // namespace kw
