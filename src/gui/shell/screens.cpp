@@ -5,6 +5,8 @@
 #include "gui/shell/TFAbout.h"
 #include "gui/shell/TFNew_Project.h"
 #include "gui/shell/TFOpenConf.h"
+#include "gui/tables/TFDefineRecCAN.h"
+#include "gui/tables/TFDefineTraCAN.h"
 #include "gui/tables/TFReceiveCANFrames_A.h"
 #include "gui/tables/TFReceiveCANFrames_K.h"
 #include "gui/tables/TFTransmitCANFrames_A.h"
@@ -19,8 +21,10 @@ Screens createScreens(AppContext& ctx, QWidget* mainWindow) {
     s.TFAbout = new TFAbout(ctx, mainWindow);
     s.TFReceiveCANFrames_A = new TFReceiveCANFrames_A(ctx, mainWindow);
     s.TFReceiveCANFrames_K = new TFReceiveCANFrames_K(ctx, mainWindow);
+    s.TFDefineRecCAN = new TFDefineRecCAN(ctx, mainWindow);
     s.TFTransmitCANFrames_A = new TFTransmitCANFrames_A(ctx, mainWindow);
     s.TFTransmitCANFrames_K = new TFTransmitCANFrames_K(ctx, mainWindow);
+    s.TFDefineTraCAN = new TFDefineTraCAN(ctx, mainWindow);
     s.TFParGen2 = new TFParGen2(ctx, mainWindow);
     return s;
 }
