@@ -116,6 +116,16 @@ int dump(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
         err << "kw52917 dump: the image file is missing\n" << kUsage;
         return 2;
     }
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        if (args[i] == "--help" || args[i] == "-h") {
+            out << kUsage;
+            return 0;
+        }
+        if (args[i].starts_with("--")) {
+            err << "kw52917 dump: unexpected argument \"" << args[i] << "\"\n" << kUsage;
+            return 2;
+        }
+    }
     int code = 0;
     bool shown = false;
     for (std::size_t i = 1; i < args.size(); ++i) {

@@ -92,11 +92,20 @@ TEST(DumpCommand, AFileItCannotDecodeFailsWithItsNameAndTheOthersAreStillShown) 
                      "bytes\n\nUnused: all 16384 bytes are 0\n");
 }
 
-TEST(DumpCommand, WithoutAFileShowsTheUsage) {
-    const CliResult r = test::runInProcess({"dump"});
-    EXPECT_EQ(r.code, 2);
-    EXPECT_EQ(r.err.rfind("kw52917 dump: the image file is missing\nUsage: kw52917", 0), 0u)
-        << r.err;
+TEST(DumpCommand, WithoutAFileOrWithAnOptionShowsTheUsage) {
+    const CliResult none = test::runInProcess({"dump"});
+    EXPECT_EQ(none.code, 2);
+    EXPECT_EQ(none.err.rfind("kw52917 dump: the image file is missing\nUsage: kw52917", 0), 0u)
+        << none.err;
+    const CliResult option = test::runInProcess({"dump", "bank1.bin", "--hex"});
+    EXPECT_EQ(option.code, 2);
+    EXPECT_EQ(option.err.rfind("kw52917 dump: unexpected argument \"--hex\"\nUsage: kw52917", 0),
+              0u)
+        << option.err;
+    EXPECT_EQ(option.out, "");
+    const CliResult help = test::runInProcess({"dump", "--help"});
+    EXPECT_EQ(help.code, 0);
+    EXPECT_NE(help.out.find("Example: kw52917 dump "), std::string::npos);
 }
 
 } // namespace

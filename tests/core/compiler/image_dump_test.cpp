@@ -470,6 +470,35 @@ TEST(ImageDump, FlagsWhatWasAlteredByHand) {
              return std::string("Identifier bitmap (offset 4096): differs from the lookup table "
                                 "at 1 identifier: 0x181");
          }},
+        {"bank_parity_code_1", "bank1.bin", [](std::string& b) { setByte(b, bank::kParity, 1); },
+         "bank1.bin",
+         [](const std::string&) {
+             return std::string("Serial: 115200 8?1, RS232 (parity code 1 is unknown)");
+         }},
+        {"bank_serial_index_beyond_the_list_and_interface_2", "bank1.bin",
+         [](std::string& b) {
+             setByte(b, bank::kBaudSer, 9);
+             setByte(b, bank::kSerialKind, 2);
+         },
+         "bank1.bin",
+         [](const std::string&) {
+             return std::string("Serial: ? 8N1, ? (bit rate index 9 is none of the list; "
+                                "interface code 2 is unknown)");
+         }},
+        {"bank_can_code_beyond_the_list", "bank1.bin",
+         [](std::string& b) { setByte(b, bank::kBaudRateCan, 10); }, "bank1.bin",
+         [](const std::string&) {
+             return std::string("CAN bit rate: ? (code 10 is none of the list)");
+         }},
+        {"k60_second_parity_copy_7", kK60ImageName,
+         [](std::string& b) {
+             setByte(b, linear::kK60GeneralSection + general::kSerialParity2, 7);
+         },
+         kK60ImageName,
+         [](const std::string&) {
+             return std::string(
+                 "Serial (second copy): 115200 8?1, RS232 (parity code 7 is unknown)");
+         }},
         {"packed_date_zero", "bank1.bin",
          [](std::string& b) {
              setByte(b, bank::kDate, 0);
