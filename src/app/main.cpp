@@ -1,16 +1,7 @@
 // kw52917-configurator: builds the services and the main window, then runs the event loop.
-#include "core/project/project_store.h"
-#include "core/system_clock.h"
-#include "gui/dialog_runner.h"
-#include "gui/shell/TFWendrixoFirmWare.h"
-#include "gui/shell/screens.h"
-#include "platform/icmp_pinger.h"
-#include "platform/qt_http_client.h"
-#include "platform/qt_launcher.h"
-#include "platform/qt_prompts.h"
+#include "app/configurator.h"
 
 #include <QApplication>
-#include <QDir>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -44,23 +35,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     QApplication app(argc, argv);
-
-    kw::AppState state;
-    const QByteArray programDir = QDir::toNativeSeparators(app.applicationDirPath()).toUtf8();
-    kw::startUp(state, std::filesystem::path(
-                           std::u8string(reinterpret_cast<const char8_t*>(programDir.constData()),
-                                         std::size_t(programDir.size()))));
-
-    kw::platform::QtPrompts prompts;
-    kw::platform::QtLauncher launcher;
-    kw::SystemClock clock;
-    kw::platform::QtHttpClient http;
-    kw::platform::IcmpPinger pinger;
-    kw::gui::ExecDialogRunner dialogs;
-    kw::gui::AppContext ctx{state, prompts, launcher, clock, dialogs, &http, &pinger};
-
-    kw::gui::TFWendrixoFirmWare mainWindow(ctx);
-    mainWindow.setScreens(kw::gui::createScreens(ctx, &mainWindow));
-    mainWindow.show();
+    kw::app::Configurator configurator(app.applicationDirPath());
+    configurator.mainWindow().show();
     return app.exec();
 }

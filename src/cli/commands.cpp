@@ -3,6 +3,7 @@
 
 #include "cli/clocks.h"
 #include "core/compiler/compiler.h"
+#include "core/compiler/image_dump.h"
 #include "core/i18n/string_table.h"
 #include "core/i18n/text_ids.h"
 #include "core/io/atomic_file.h"
@@ -76,6 +77,13 @@ constexpr const char* kUsage =
     "                          --format json prints a JSON array of {file, row, field, message}.\n"
     "                          Exit 0: no problem; 1: problems; 2: the project cannot be read.\n"
     "                          Example: kw52917 check PROJECTS/Plant1\n"
+    "  dump FILE...            Decode image files of a \"bin\" folder into readable text:\n"
+    "                          bank1.bin .. bank5.bin, bankg.c, bank_K60.bin,\n"
+    "                          bank_ESP32_1.bin, bank_ESP32_2.bin, each recognised by its\n"
+    "                          name and size. Files beside it fill in what one file lacks\n"
+    "                          (bank 2 takes its CAN type and counts from bank1.bin).\n"
+    "                          Exit 2 when a file is unknown, of the wrong size or unreadable.\n"
+    "                          Example: kw52917 dump PROJECTS/Plant1/bin/bank_K60.bin\n"
     "  --help                  Show this help.\n"
     "                          Example: kw52917 --help\n"
     "  --version               Show the program version.\n"
@@ -414,6 +422,39 @@ int check(const std::vector<std::string>& args, std::ostream& out, std::ostream&
     return result.problems.empty() ? 0 : 1;
 }
 
+// Every file is decoded, even after one that fails, so a folder can be dumped at once.
+int dump(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (args.size() < 2) {
+        err << "kw52917 dump: the image file is missing\n" << kUsage;
+        return 2;
+    }
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        if (args[i] == "--help" || args[i] == "-h") {
+            out << kUsage;
+            return 0;
+        }
+        if (args[i].starts_with("--")) {
+            err << "kw52917 dump: unexpected argument \"" << args[i] << "\"\n" << kUsage;
+            return 2;
+        }
+    }
+    int code = 0;
+    bool shown = false;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const compiler::DumpResult result = compiler::dumpImageFile(std::filesystem::path(args[i]));
+        if (!result.ok()) {
+            err << "kw52917 dump: " << result.error << "\n";
+            code = 2;
+            continue;
+        }
+        if (shown)
+            out << "\n";
+        out << result.text;
+        shown = true;
+    }
+    return out.good() ? code : 1;
+}
+
 } // namespace
 
 int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -444,6 +485,8 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         return patchFirmware(args, out, err);
     if (cmd == "job-file")
         return jobFile(args, out, err);
+    if (cmd == "dump")
+        return dump(args, out, err);
     err << "kw52917: unknown command \"" << cmd << "\"\n" << kUsage;
     return 2;
 }

@@ -92,8 +92,8 @@ TEST(Strings, BadArgumentsFailWithAMessage) {
 TEST(Help, ListsEveryCommandWithAnExample) {
     const CliResult r = runCli({"--help"});
     EXPECT_EQ(r.code, 0);
-    for (const char* example :
-         {"kw52917 strings --lang", "kw52917 compile", "kw52917 --help", "kw52917 --version"})
+    for (const char* example : {"kw52917 strings --lang", "kw52917 compile", "kw52917 dump",
+                                "kw52917 --help", "kw52917 --version"})
         EXPECT_NE(r.out.find(std::string("Example: ") + example), std::string::npos) << example;
 }
 

@@ -75,7 +75,7 @@ template <typename Bytes> std::string asText(const Bytes& bytes) {
 
 void Compiler::Save_Bank_Files(std::vector<ImageFile>& files) const {
     for (std::size_t b = 0; b < kBankCount; ++b)
-        files.push_back({"bank" + std::to_string(b + 1) + ".bin", asText(m_bank->banks[b])});
+        files.push_back({kBankFileNames[b], asText(m_bank->banks[b])});
 }
 
 void Compiler::Save_Bank_Source(std::vector<ImageFile>& files) const {
@@ -89,9 +89,10 @@ void Compiler::Save_Linear_Files(std::vector<ImageFile>& files) const {
 }
 
 std::vector<std::string> imageFileNames() {
-    return {"bank1.bin",        "bank2.bin",     "bank3.bin",   "bank4.bin",
-            "bank5.bin",        kBankSourceName, kK60ImageName, kEsp32ParameterImageName,
-            kEsp32DataImageName};
+    std::vector<std::string> names(kBankFileNames.begin(), kBankFileNames.end());
+    names.insert(names.end(),
+                 {kBankSourceName, kK60ImageName, kEsp32ParameterImageName, kEsp32DataImageName});
+    return names;
 }
 
 std::vector<ImageFile> Compiler::imageFiles() const {

@@ -10,6 +10,7 @@
 #include "core/io/atomic_file.h"
 #include "core/services.h"
 
+#include <array>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -17,6 +18,8 @@
 
 namespace kw::compiler {
 
+inline constexpr std::array<const char*, kBankCount> kBankFileNames = {
+    "bank1.bin", "bank2.bin", "bank3.bin", "bank4.bin", "bank5.bin"};
 inline constexpr const char* kBankSourceName = "bankg.c";
 inline constexpr const char* kK60ImageName = "bank_K60.bin";
 inline constexpr const char* kEsp32ParameterImageName = "bank_ESP32_1.bin";

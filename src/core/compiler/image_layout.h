@@ -89,6 +89,60 @@ inline constexpr std::size_t kEsp32ParameterImageSize = kGeneralSectionSize;    
 inline constexpr std::size_t kEsp32DataImageSize =
     2 * kFrameTableSize + 2 * kMapTableSize + 2 * kDefaultAreaSize; // 71680
 
+// Offsets of the sections in the K60 image. The ESP32 data image holds the same sections
+// without the general parameter section, so its default values follow the transmit map.
+namespace linear {
+inline constexpr std::size_t kReceiveFrameTable = 0;
+inline constexpr std::size_t kTransmitFrameTable = kReceiveFrameTable + kFrameTableSize;
+inline constexpr std::size_t kReceiveMapTable = kTransmitFrameTable + kFrameTableSize;
+inline constexpr std::size_t kTransmitMapTable = kReceiveMapTable + kMapTableSize;
+inline constexpr std::size_t kK60GeneralSection = kTransmitMapTable + kMapTableSize; // 67584
+inline constexpr std::size_t kK60ReceiveDefaults = kK60GeneralSection + kGeneralSectionSize;
+inline constexpr std::size_t kEsp32ReceiveDefaults = kTransmitMapTable + kMapTableSize;
+} // namespace linear
+
+// Offsets of the fields of the general parameter block, and of the checksum in its section.
+namespace general {
+inline constexpr std::size_t kCanBitRate = 0;        // 32 bits
+inline constexpr std::size_t kSerialBitRate = 12;    // 32 bits
+inline constexpr std::size_t kSerialDataBits = 16;   // 16 bits, always 8
+inline constexpr std::size_t kSerialParity = 18;     // 16 bits
+inline constexpr std::size_t kModbusAddress = 24;    // 32 bits
+inline constexpr std::size_t kIpAddress = 40;        // 4 bytes, first part first
+inline constexpr std::size_t kSubnetMask = 44;       // 4 bytes
+inline constexpr std::size_t kGateway = 48;          // 4 bytes
+inline constexpr std::size_t kApplicationPort = 52;  // 16 bits, always 10000
+inline constexpr std::size_t kSerialBitRate2 = 60;   // 32 bits
+inline constexpr std::size_t kSerialDataBits2 = 64;  // 16 bits
+inline constexpr std::size_t kSerialParity2 = 66;    // 16 bits
+inline constexpr std::size_t kInterfaceFlags = 97;   // 8 bits
+inline constexpr std::size_t kK60StartAddress = 196; // 32 bits, always 0x60000
+inline constexpr std::size_t kReceiveFrameCount = 280;
+inline constexpr std::size_t kTransmitFrameCount = 284;
+inline constexpr std::size_t kReceiveMapCount = 288;
+inline constexpr std::size_t kTransmitMapCount = 292;
+inline constexpr std::size_t kReceiveFrameTable = 296;
+inline constexpr std::size_t kTransmitFrameTable = 300;
+inline constexpr std::size_t kReceiveMapTable = 304;
+inline constexpr std::size_t kTransmitMapTable = 308;
+inline constexpr std::size_t kReceiveDefaults = 328;
+inline constexpr std::size_t kTransmitDefaults = 332;
+inline constexpr std::size_t kChecksum = kGeneralSectionSize - 4; // sum of the bytes before it
+} // namespace general
+
+// Offsets of the fields of a frame record and of a register map record.
+namespace record {
+inline constexpr std::size_t kIdentifier = 0; // 32 bits
+inline constexpr std::size_t kTimeOut = 4;    // 32 bits
+inline constexpr std::size_t kPeriod = 8;     // 32 bits
+inline constexpr std::size_t kLength = 12;    // 8 bits
+inline constexpr std::size_t kFlags = 13;     // 8 bits
+inline constexpr std::size_t kMapIndex = 0;   // 16 bits
+inline constexpr std::size_t kMapFrame = 2;   // 16 bits
+inline constexpr std::size_t kMapHighByte = 4;
+inline constexpr std::size_t kMapLowByte = 6;
+} // namespace record
+
 // Where each target keeps the six tables; written into the general parameter block.
 struct TableAddresses {
     std::uint32_t receiveFrames, transmitFrames, receiveMap, transmitMap, receiveDefaults,
