@@ -201,9 +201,9 @@ TEST_F(LoadLanguage, NameReachingOutsideTheFolderIsNotUsed) {
     test::writeBytes(dir.path() / "Outside.lng", "STR0 = Outside\n");
     test::writeBytes(inner / "sub" / "Deeper.lng", "STR0 = Deeper\n");
     test::writeBytes(dir.path() / "...lng", "STR0 = Dots\n");
-    for (std::string name : {std::string("../Outside"), std::string("..\\Outside"),
-                             std::string("sub/Deeper"), std::string(".."),
-                             (dir.path() / "Outside").string()}) {
+    for (std::string name :
+         {std::string("../Outside"), std::string("..\\Outside"), std::string("sub/Deeper"),
+          std::string(".."), (dir.path() / "Outside").string()}) {
         std::string language = name;
         table.loadLanguage(inner, language);
         EXPECT_EQ(language, "English") << name;

@@ -94,7 +94,7 @@ LanguagePage SoftOptions::page(const AppState& state) const {
         const std::optional<std::string> name = slotLanguage(k);
         if (!name)
             break;
-        p.slots.push_back({*name, flagOf(state.Language_Dir, *name)});
+        p.shown.push_back({*name, flagOf(state.Language_Dir, *name)});
     }
     return p;
 }

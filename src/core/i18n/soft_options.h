@@ -41,7 +41,7 @@ struct LanguagePage {
     std::string pageLabel; // L_Page_Lang: "Page n / pages"
     bool previousShown = false;
     bool nextShown = false;
-    std::vector<LanguageSlot> slots; // the shown slots, at most six, in slot order
+    std::vector<LanguageSlot> shown; // the slots shown, at most six, in slot order
 };
 
 // The state of one showing of the options screen.

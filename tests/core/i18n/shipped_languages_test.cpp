@@ -128,6 +128,15 @@ TEST_P(ShippedLanguage, KeepsBlanksAndPlaceholdersOfTheEnglishText) {
 INSTANTIATE_TEST_SUITE_P(Languages, ShippedLanguage, ::testing::Values("Italiano", "Deutsch"),
                          [](const auto& info) { return std::string(info.param); });
 
+TEST(ShippedEnglish, OffersEnglishWithoutChangingAText) {
+    StringTable english;
+    english.setEnglishTexts();
+    StringTable loaded;
+    loaded.setEnglishTexts();
+    ASSERT_TRUE(loaded.loadLanguageFile(kLangDir / "English.lng"));
+    EXPECT_EQ(loaded.toLanguageFile(), english.toLanguageFile());
+}
+
 TEST(ShippedFlags, FortyEightByFortyEightBitmaps) {
     for (const char* name : {"Italiano.bmp", "Deutsch.bmp", "DefaultFlag.bmp"}) {
         const std::string bmp = test::readBytes(kLangDir / name);

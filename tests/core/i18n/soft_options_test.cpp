@@ -24,7 +24,7 @@ protected:
     }
     std::vector<std::string> names(const LanguagePage& page) const {
         std::vector<std::string> out;
-        for (const LanguageSlot& slot : page.slots)
+        for (const LanguageSlot& slot : page.shown)
             out.push_back(slot.name);
         return out;
     }
@@ -88,7 +88,7 @@ TEST_F(LanguageFolder, EmptyFolderShowsPageOneOfNone) {
     options.show(state);
     const LanguagePage page = options.page(state);
     EXPECT_EQ(page.pageLabel, "Page 1 / 0");
-    EXPECT_TRUE(page.slots.empty());
+    EXPECT_TRUE(page.shown.empty());
     EXPECT_FALSE(page.previousShown);
     EXPECT_TRUE(page.nextShown);
     options.next();
@@ -100,11 +100,11 @@ TEST_F(LanguageFolder, FlagOfTheLanguageElseTheDefaultElseNone) {
     addLanguages({"Deutsch", "Italiano"});
     test::writeBytes(state.Language_Dir / "Deutsch.bmp", "BM");
     options.show(state);
-    EXPECT_EQ(options.page(state).slots[0].flag, state.Language_Dir / "Deutsch.bmp");
-    EXPECT_EQ(options.page(state).slots[1].flag, std::nullopt);
+    EXPECT_EQ(options.page(state).shown[0].flag, state.Language_Dir / "Deutsch.bmp");
+    EXPECT_EQ(options.page(state).shown[1].flag, std::nullopt);
 
     test::writeBytes(state.Language_Dir / "DefaultFlag.bmp", "BM");
-    EXPECT_EQ(options.page(state).slots[1].flag, state.Language_Dir / "DefaultFlag.bmp");
+    EXPECT_EQ(options.page(state).shown[1].flag, state.Language_Dir / "DefaultFlag.bmp");
 }
 
 TEST_F(LanguageFolder, ChosenLanguageIsLoadedButRememberedOnlyOnOk) {
