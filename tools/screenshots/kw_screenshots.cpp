@@ -47,20 +47,17 @@ void shoot(gui::Screen* screen, const fs::path& file, const std::function<void()
     screen->hide();
 }
 
-void copyProject(const fs::path& from, const fs::path& to) {
-    fs::create_directories(to / "bin");
+void copyFolder(const fs::path& from, const fs::path& to) {
+    fs::create_directories(to);
     for (const auto& entry : fs::directory_iterator(from))
         fs::copy_file(entry.path(), to / entry.path().filename());
 }
 
 void renderLanguage(const std::string& language, const fs::path& out) {
     test::TempDir program;
-    fs::create_directories(program.path() / "LANGUAGE");
-    for (const char* name :
-         {"Italiano.lng", "Deutsch.lng", "Italiano.bmp", "Deutsch.bmp", "DefaultFlag.bmp"})
-        fs::copy_file(fs::path(KW_LANG_DIR) / name, program.path() / "LANGUAGE" / name);
-    copyProject(test::fixture("projects/ethernet_2_0b"), program.path() / "PROJECTS" / "Plant1");
-    copyProject(test::fixture("projects/hand_edited_2_0a"), program.path() / "PROJECTS" / "Plant2");
+    copyFolder(fs::path(KW_LANG_DIR), program.path() / "LANGUAGE");
+    copyFolder(test::fixture("projects/ethernet_2_0b"), program.path() / "PROJECTS" / "Plant1");
+    copyFolder(test::fixture("projects/hand_edited_2_0a"), program.path() / "PROJECTS" / "Plant2");
     Settings settings;
     settings.projectname = "Plant1";
     settings.language = language;
