@@ -182,8 +182,9 @@ void HttpClientTest::silentServerTimesOutWhileWindowPaints() {
     const int before = window.paints;
     QTimer::singleShot(50, &window, [&window] { window.update(); });
 
+    // The version check over it: no answer is no newer version.
     QtHttpClient client(400);
-    QCOMPARE(client.get(server.url("/slow").toStdString()), std::nullopt);
+    QCOMPARE(Check_Version(client, server.host()), false);
     QCOMPARE(server.requests.size(), 1);
     QVERIFY2(window.paints > before, "the window did not paint while the request waited");
 }
