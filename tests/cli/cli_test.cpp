@@ -62,6 +62,14 @@ TEST(Strings, AppliesTheLanguageFileByTheReaderRules) {
     EXPECT_EQ(r.out.find("beyond the table"), std::string::npos); // index outside the table
 }
 
+TEST(Strings, ShowsTheShippedLanguageApplied) {
+    const CliResult r = runCli({"strings", "--lang", std::string(KW_LANG_DIR) + "/Deutsch.lng"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(line(r.out, 15), "STR15 = " + kPilcrow + "Neue Konfiguration" + kPilcrow);
+    EXPECT_EQ(line(r.out, 135), "STR135 = " + kPilcrow + "Fehler in Zeile " + kPilcrow);
+    EXPECT_EQ(line(r.out, 90), "STR90 = " + kPilcrow + "Set Communication" + kPilcrow);
+}
+
 TEST(Strings, OutputFedBackReproducesItself) {
     const CliResult first =
         runCli({"strings", "--lang", fixture("lang/windows1252_pilcrow_is_b6.lng")});

@@ -99,6 +99,17 @@ TEST_F(ProgramFolder, MissingLanguageFileFallsBackToEnglish) {
     EXPECT_EQ(state.str(18), "Error! Project not Valid");
 }
 
+TEST_F(ProgramFolder, RememberedLanguageOutsideLANGUAGEGivesEnglish) {
+    // The settings file can hold anything; a file reached through ".." is not loaded.
+    test::writeBytes(dir.path() / "Outside.lng", "STR18 = Outside\n");
+    Settings remembered;
+    remembered.language = "../Outside";
+    ASSERT_TRUE(writeSettings(dir.path() / kSettingsFileName, remembered).ok());
+    start();
+    EXPECT_EQ(state.settings.language, "English");
+    EXPECT_EQ(state.str(18), "Error! Project not Valid");
+}
+
 struct CreateCase {
     const char* name;
     std::string project;

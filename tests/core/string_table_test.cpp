@@ -9,6 +9,8 @@
 namespace kw {
 namespace {
 
+namespace fs = std::filesystem;
+
 const std::string kPilcrow = "\xC2\xB6";
 
 TEST(EnglishTexts, AllEightHundredAsListed) {
@@ -191,6 +193,22 @@ TEST_F(LoadLanguage, NameIsUsedAsItStands) {
                              (elsewhere.path() / "Other").string()}) {
         std::string language = name;
         table.loadLanguage(dir.path(), language);
+        EXPECT_EQ(language, "English") << name;
+        EXPECT_EQ(table.text(0), "Begin") << name;
+    }
+}
+
+TEST_F(LoadLanguage, NameReachingOutsideTheFolderIsNotUsed) {
+    // The files exist, but only through a separator or "..": English, and the name with it.
+    const fs::path inner = dir.path() / "inner";
+    test::writeBytes(dir.path() / "Outside.lng", "STR0 = Outside\n");
+    test::writeBytes(inner / "sub" / "Deeper.lng", "STR0 = Deeper\n");
+    test::writeBytes(dir.path() / "...lng", "STR0 = Dots\n");
+    for (std::string name :
+         {std::string("../Outside"), std::string("..\\Outside"), std::string("sub/Deeper"),
+          std::string(".."), (dir.path() / "Outside").string()}) {
+        std::string language = name;
+        table.loadLanguage(inner, language);
         EXPECT_EQ(language, "English") << name;
         EXPECT_EQ(table.text(0), "Begin") << name;
     }

@@ -15,6 +15,11 @@ constexpr std::string_view kPilcrow = "\xC2\xB6";
 
 } // namespace
 
+bool isPlainLanguageName(std::string_view name) {
+    return !name.empty() && name.find("..") == std::string_view::npos &&
+           name.find_first_of(std::string_view("/\\:\0", 4)) == std::string_view::npos;
+}
+
 void StringTable::setEnglishTexts() {
     m_texts.assign(englishTexts().begin(), englishTexts().end());
 }
@@ -86,12 +91,15 @@ bool StringTable::loadLanguageFile(const std::filesystem::path& path) {
 void StringTable::loadLanguage(const std::filesystem::path& dir, std::string& language) {
     setEnglishTexts();
     std::error_code ec;
-    // The name is appended as it stands: an absolute or empty name still names a file in `dir`.
-    std::filesystem::path file = dir;
-    file += "/" + language + ".lng";
-    if (std::filesystem::is_regular_file(file, ec)) {
-        loadLanguageFile(file);
-        return;
+    // The remembered name can hold anything: it is used only when it names a file directly
+    // inside `dir`, never one reached through a separator or "..".
+    if (isPlainLanguageName(language)) {
+        std::filesystem::path file = dir;
+        file += "/" + language + kLanguageFileExtension;
+        if (std::filesystem::is_regular_file(file, ec)) {
+            loadLanguageFile(file);
+            return;
+        }
     }
     language = "English";
     std::filesystem::path english = dir;

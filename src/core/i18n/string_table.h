@@ -10,6 +10,12 @@
 
 namespace kw {
 
+inline constexpr const char* kLanguageFileExtension = ".lng";
+
+// True for a language name that names a file directly inside LANGUAGE once ".lng" is appended:
+// not empty, no path separator, drive colon or NUL, and no "..".
+bool isPlainLanguageName(std::string_view name);
+
 class StringTable {
 public:
     // Entries 0 to 799 are the inherited table; the configurator's own texts follow from 800.
@@ -29,8 +35,9 @@ public:
     bool loadLanguageFile(const std::filesystem::path& path);
     // The same from the file's bytes (byte-order mark, UTF-8 or Windows-1252 decoding).
     void applyLanguageText(std::string_view bytes);
-    // Load_Language: English first, then `dir`/`language`.lng when it exists; otherwise
-    // `language` becomes "English" and `dir`/English.lng is applied when it exists.
+    // Load_Language: English first, then `dir`/`language`.lng when it exists and `language` is
+    // a plain file name (isPlainLanguageName); otherwise `language` becomes "English" and
+    // `dir`/English.lng is applied when it exists.
     void loadLanguage(const std::filesystem::path& dir, std::string& language);
 
     // Entry i, or an empty text outside the table or before setEnglishTexts.

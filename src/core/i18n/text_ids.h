@@ -234,6 +234,28 @@ inline constexpr int kErrorDefaultByte = 490;
 inline constexpr int kErrorDefaultCount = 491;
 } // namespace transmit_k
 
+namespace soft_options {
+inline constexpr int kTitle = 38;
+inline constexpr int kDescription = 39;
+inline constexpr int kLanguageTab = 40;
+inline constexpr int kConnectionTab = 41;
+inline constexpr int kSelectedLanguage = 42;
+inline constexpr int kPage = 43;
+inline constexpr int kPageOf = 44;
+inline constexpr int kPrevious = 45;
+inline constexpr int kNext = 46;
+inline constexpr int kEnableInternet = 47;
+inline constexpr int kCheckAtStart = 48;
+inline constexpr int kCheckNow = 49;
+inline constexpr int kOk = 50;
+inline constexpr int kCancel = 51;
+inline constexpr int kNewVersionAvailable = 52;
+inline constexpr int kNoUpdate = 53;
+inline constexpr int kChangeLanguageFrom = 54;
+inline constexpr int kChangeTo = 55;
+inline constexpr int kChangeQuestionEnd = 56;
+} // namespace soft_options
+
 namespace par_gen {
 inline constexpr int kTitle = 600;
 inline constexpr int kDescription = 601;

@@ -42,7 +42,8 @@ void openProject(AppState& state, const std::string& name);
 
 // Start-up steps 3 to 11 that need no window: creates MASTER, PROJECTS and LANGUAGE (one level,
 // failures silent), reads the settings file with its fallbacks (a malformed file gives the
-// defaults), loads the language, reopens the remembered project when it is a plain folder name
+// defaults), loads the language (a remembered name that does not name a file directly inside
+// LANGUAGE gives English), reopens the remembered project when it is a plain folder name
 // whose folder exists (the name is kept either way, to be written back), Set_Files, and empties
 // the row clipboard.
 void startUp(AppState& state, const std::filesystem::path& programDir);

@@ -2,12 +2,13 @@
 #include "gui/shell/TFWendrixoFirmWare.h"
 
 #include "core/compiler/compiler.h"
+#include "core/i18n/soft_options.h"
 #include "core/i18n/text_ids.h"
 #include "core/project/project_store.h"
 #include "gui/qt_text.h"
 #include "gui/screen.h"
-#include "gui/shell/maker_links.h"
 #include "gui/shell/TFOpenConf.h"
+#include "gui/shell/maker_links.h"
 #include "gui/widgets/colour_panel.h"
 #include "gui/widgets/image_button.h"
 #include "gui/widgets/screen_layout.h"
@@ -38,7 +39,9 @@ constexpr int kStepHeight = 34;
 QPushButton* stepButton(QWidget* parent, const char* name) {
     auto* b = new QPushButton(parent);
     b->setObjectName(name);
-    b->setFixedSize(210, kStepHeight);
+    // 210 pixels wide unless a translation needs more; the grid column then grows with it.
+    b->setMinimumSize(210, kStepHeight);
+    b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     b->setAutoDefault(false);
     pressOnEnter(b);
     return b;
@@ -53,7 +56,7 @@ QString titleLink(const QString& target, const QString& text) {
 } // namespace
 
 TFWendrixoFirmWare::TFWendrixoFirmWare(AppContext& ctx, QWidget* parent)
-    : QWidget(parent), m_ctx(ctx) {
+    : QWidget(parent), m_ctx(ctx), m_versionCheck(ctx.http) {
     setObjectName("TFWendrixoFirmWare");
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
@@ -83,6 +86,10 @@ void TFWendrixoFirmWare::buildLayout() {
     LL_Update = newLabel(m_title, "LL_Update");
     LL_Update->setTextFormat(Qt::RichText);
     LL_Update->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    // The link's line is kept while the link is hidden, so that showing it moves no step row.
+    QSizePolicy linkPolicy = LL_Update->sizePolicy();
+    linkPolicy.setRetainSizeWhenHidden(true);
+    LL_Update->setSizePolicy(linkPolicy);
     LL_Update->hide();
     m_title->addLine(LL_Update);
     connect(LL_Update, &QLabel::linkActivated, this,
@@ -144,7 +151,9 @@ void TFWendrixoFirmWare::buildLayout() {
     grid->addWidget(Btn_Transmit_COB, firstStepRow + 3, 1);
     grid->addWidget(Btn_Tra_Define_COB, firstStepRow + 3, 2);
     grid->addWidget(Btn_CreateBin, firstStepRow + 4, 1, Qt::AlignTop);
-    grid->addWidget(L_Orvelin, firstStepRow + 4, 3, Qt::AlignRight | Qt::AlignTop);
+    // The address spans the empty second button column of step 5, so that a wider step button
+    // still leaves it its room.
+    grid->addWidget(L_Orvelin, firstStepRow + 4, 2, 1, 2, Qt::AlignRight | Qt::AlignTop);
     L_Orvelin->setMinimumHeight(kStepHeight);
     for (int i = 0; i < 8; ++i) {
         // As high as the buttons, so that each caption lines up with its row's buttons.
@@ -227,7 +236,8 @@ void TFWendrixoFirmWare::showProjectBox() {
 
 void TFWendrixoFirmWare::setUpdateLink(bool visible) {
     m_updateLinkShown = visible;
-    LL_Update->setText(titleLink(qs(makerDownloadPage()), qs(m_ctx.str(txt::main_window::kNewVersionAvailable))));
+    LL_Update->setText(
+        titleLink(qs(makerDownloadPage()), qs(m_ctx.str(txt::main_window::kNewVersionAvailable))));
     LL_Update->setVisible(visible);
 }
 
@@ -327,8 +337,7 @@ void TFWendrixoFirmWare::Start_Program(const std::string& NomeSW, const std::str
 }
 
 void TFWendrixoFirmWare::armUpdateTimer() {
-    const bool wanted = m_ctx.state.settings.enable_internet && m_ctx.state.settings.enable_update;
-    if (!wanted)
+    if (!versionCheckWanted(m_ctx.state.settings))
         Timer_Update->stop();
     else if (!Timer_Update->isActive())
         Timer_Update->start();
@@ -336,7 +345,9 @@ void TFWendrixoFirmWare::armUpdateTimer() {
 
 void TFWendrixoFirmWare::Timer_UpdateTimer() {
     Timer_Update->stop();
-    setUpdateLink(m_versionCheck && m_versionCheck());
+    // While the options screen's check is running, this tick leaves the link as it is.
+    if (const std::optional<bool> newer = m_versionCheck.run())
+        setUpdateLink(*newer);
     Timer_Update->setInterval(kCheckEveryMs);
     Timer_Update->start();
 }

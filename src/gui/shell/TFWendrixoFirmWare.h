@@ -4,11 +4,11 @@
 #pragma once
 
 #include "core/project/device_kind.h"
+#include "core/update/version_check.h"
 #include "gui/app_context.h"
 #include "gui/shell/screens.h"
 
 #include <QWidget>
-#include <functional>
 #include <string>
 
 class QFrame;
@@ -31,9 +31,9 @@ public:
     void setScreens(const Screens& screens) { m_screens = screens; }
     const Screens& screens() const { return m_screens; }
 
-    // The version check a timer tick runs: true when a newer version is published. Until one
-    // is set, every tick reports no newer version.
-    void setVersionCheck(std::function<bool()> check) { m_versionCheck = std::move(check); }
+    // The application's one version check, over the context's HTTP client; the options screen
+    // runs it too.
+    VersionCheck& versionCheck() { return m_versionCheck; }
 
     // The single click handler of the eleven buttons.
     void Btn_COB_RequestClick(QObject* sender);
@@ -69,7 +69,7 @@ private:
 
     AppContext& m_ctx;
     Screens m_screens;
-    std::function<bool()> m_versionCheck;
+    VersionCheck m_versionCheck;
     bool m_updateLinkShown = false;
 
     TitlePanel* m_title = nullptr;

@@ -1,10 +1,12 @@
 // Creation of the screens in the start-up order.
 #include "gui/shell/screens.h"
 
+#include "gui/options/TFSoftOptions.h"
 #include "gui/params/TFParGen2.h"
 #include "gui/shell/TFAbout.h"
 #include "gui/shell/TFNew_Project.h"
 #include "gui/shell/TFOpenConf.h"
+#include "gui/shell/TFWendrixoFirmWare.h"
 #include "gui/tables/TFDefineRecCAN.h"
 #include "gui/tables/TFDefineTraCAN.h"
 #include "gui/tables/TFReceiveCANFrames_A.h"
@@ -19,6 +21,14 @@ Screens createScreens(AppContext& ctx, QWidget* mainWindow) {
     s.TFNew_Project = new TFNew_Project(ctx, mainWindow);
     s.TFOpenConf = new TFOpenConf(ctx, mainWindow);
     s.TFAbout = new TFAbout(ctx, mainWindow);
+    // The options screen re-texts the screens and runs the version check through the main window.
+    auto* shell = qobject_cast<TFWendrixoFirmWare*>(mainWindow);
+    TFSoftOptions::Hooks hooks;
+    if (shell) {
+        hooks.changeLanguage = [shell] { shell->Change_Language(); };
+        hooks.checkVersion = [shell] { return shell->versionCheck().run(); };
+    }
+    s.TFSoftOptions = new TFSoftOptions(ctx, mainWindow, std::move(hooks));
     s.TFReceiveCANFrames_A = new TFReceiveCANFrames_A(ctx, mainWindow);
     s.TFReceiveCANFrames_K = new TFReceiveCANFrames_K(ctx, mainWindow);
     s.TFDefineRecCAN = new TFDefineRecCAN(ctx, mainWindow);

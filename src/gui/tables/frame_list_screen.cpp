@@ -83,6 +83,7 @@ void FrameListScreen::Set_Lang() {
     }
     m_frames->setHeaders(m_ctx.state.strings);
     m_model->headersChanged();
+    m_grid->applyColumnWidths();
 }
 
 void FrameListScreen::FormShow() {

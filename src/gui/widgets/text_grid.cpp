@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
+#include <algorithm>
 
 namespace kw::gui {
 
@@ -326,9 +327,10 @@ void TextGrid::applyColumnWidths() {
     if (!m_model)
         return;
     const tables::Table& table = m_model->table();
-    // The last column stretches over the rest of the view, whatever its nominal width.
+    // Each column is at least as wide as its header, so that a longer translation is not cut;
+    // the last column stretches over the rest of the view, whatever its nominal width.
     for (int c = 0; c + 1 < table.ColCount(); ++c)
-        setColumnWidth(c, table.column(c).width);
+        setColumnWidth(c, std::max(table.column(c).width, horizontalHeader()->sectionSizeHint(c)));
     setColumnWidth(table.ColCount() - 1, horizontalHeader()->minimumSectionSize());
 }
 

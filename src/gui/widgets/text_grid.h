@@ -79,7 +79,7 @@ public:
     void setGridModel(TextGridModel* model);
     TextGridModel* gridModel() const { return m_model; }
 
-    // Column widths from the table's columns.
+    // Column widths from the table's columns, each widened to its header's caption.
     void applyColumnWidths();
     // True while a cell editor is open.
     bool editing() const { return state() == QAbstractItemView::EditingState; }

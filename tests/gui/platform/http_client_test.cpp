@@ -1,22 +1,29 @@
-// QtHttpClient against a server on 127.0.0.1: the headers it sends, what counts as an answer,
-// cookies never kept, redirects not followed, and the time-out.
+// QtHttpClient against a server on 127.0.0.1: the HTTP/1.0 request it sends, what counts as an
+// answer, cookies never kept, redirects not followed, UTF-8 decoding, the time-out with the window
+// still painting, and the version check over it with the replies the maker's server gives.
 #include "gui/test_registry.h"
 
+#include "core/update/version_check.h"
 #include "platform/qt_http_client.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
+#include <QWidget>
 
+using namespace kw;
 using namespace kw::platform;
 
 namespace {
 
-// Answers each request with the next scripted reply (an empty reply: never answers).
+// Answers each request with the next scripted reply (an empty reply: never answers). After a
+// reply it closes the connection, as an HTTP/1.0 server does, unless `keepOpen` is set.
 class LoopbackServer : public QObject {
 public:
     QList<QByteArray> requests;
     QList<QByteArray> replies;
+    bool keepOpen = false;
 
     LoopbackServer() {
         m_server.listen(QHostAddress::LocalHost);
@@ -28,6 +35,7 @@ public:
     QString url(const QString& path) const {
         return QString("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(path);
     }
+    std::string host() const { return "127.0.0.1:" + std::to_string(m_server.serverPort()); }
     quint16 port() const { return m_server.serverPort(); }
 
 private:
@@ -42,7 +50,8 @@ private:
         if (reply.isEmpty())
             return;
         socket->write(reply);
-        socket->disconnectFromHost();
+        if (!keepOpen)
+            socket->disconnectFromHost();
     }
 
     QTcpServer m_server;
@@ -63,20 +72,31 @@ QByteArray header(const QByteArray& request, const QByteArray& name) {
     return {};
 }
 
+class PaintCounter : public QWidget {
+public:
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent*) override { ++paints; }
+};
+
 } // namespace
 
 class HttpClientTest : public QObject {
     Q_OBJECT
 private slots:
-    void sendsPlainRequestAndReturnsBody();
+    void sendsPlainHttp10RequestAndReturnsBody();
     void cookiesAreNeitherKeptNorSent();
-    void failuresGiveNothing_data();
-    void failuresGiveNothing();
-    void silentServerTimesOut();
+    void answers_data();
+    void answers();
+    void replyWithLengthNeedsNoClose();
+    void silentServerTimesOutWhileWindowPaints();
     void refusedOrInvalidAddressGivesNothing();
+    void versionCheckOverLoopback_data();
+    void versionCheckOverLoopback();
 };
 
-void HttpClientTest::sendsPlainRequestAndReturnsBody() {
+void HttpClientTest::sendsPlainHttp10RequestAndReturnsBody() {
     LoopbackServer server;
     server.replies << reply("200 OK", "2.003");
     QtHttpClient client;
@@ -85,12 +105,14 @@ void HttpClientTest::sendsPlainRequestAndReturnsBody() {
     QCOMPARE(body, std::optional<std::string>("2.003"));
     QCOMPARE(server.requests.size(), 1);
     const QByteArray request = server.requests[0];
-    QVERIFY(request.startsWith("GET /home/download/GetversionSW.asp?nomesw=KW52917 HTTP/1."));
+    QVERIFY2(request.startsWith("GET /home/download/GetversionSW.asp?nomesw=KW52917 HTTP/1.0\r\n"),
+             request.constData());
+    QCOMPARE(header(request, "Host"), QByteArray("127.0.0.1:") + QByteArray::number(server.port()));
     QCOMPARE(header(request, "Accept"),
              QByteArray("text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8"));
     QCOMPARE(header(request, "User-Agent"), QByteArray("Mozilla/3.0 (compatible; Indy Library)"));
-    QCOMPARE(header(request, "Connection").toLower(), QByteArray("close"));
     QVERIFY(header(request, "Cookie").isEmpty());
+    QCOMPARE(kHttpTimeoutMs, 5000);
 }
 
 void HttpClientTest::cookiesAreNeitherKeptNorSent() {
@@ -104,28 +126,67 @@ void HttpClientTest::cookiesAreNeitherKeptNorSent() {
     QVERIFY(!server.requests[1].toLower().contains("cookie"));
 }
 
-void HttpClientTest::failuresGiveNothing_data() {
+void HttpClientTest::answers_data() {
     QTest::addColumn<QByteArray>("answer");
-    QTest::newRow("not found") << reply("404 Not Found", "missing");
-    QTest::newRow("server error") << reply("500 Internal Server Error", "oops");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QString>("body"); // when ok
+    QTest::newRow("not found") << reply("404 Not Found", "missing") << false << "";
+    QTest::newRow("server error") << reply("500 Internal Server Error", "oops") << false << "";
     QTest::newRow("redirect not followed")
-        << reply("302 Found", "", "Location: http://127.0.0.1:9/elsewhere\r\n");
+        << reply("302 Found", "", "Location: http://127.0.0.1:9/elsewhere\r\n") << false << "";
+    QTest::newRow("cut short") << QByteArray("HTTP/1.0 200 OK\r\nContent-Length: 10\r\n\r\nVER.")
+                               << false << "";
+    QTest::newRow("not HTTP") << QByteArray("VER. 2.003\r\n\r\n") << false << "";
+    QTest::newRow("headers never ended") << QByteArray("HTTP/1.0 200 OK\r\n") << false << "";
+    QTest::newRow("no length, ended by close")
+        << QByteArray("HTTP/1.0 200 OK\r\n\r\nVER. 2.003") << true << "VER. 2.003";
+    QTest::newRow("created") << reply("201 Created", "x") << true << "x";
+    QTest::newRow("utf-8 decoded") << reply("200 OK", "Vers\xC3\xA3o 2.003") << true
+                                   << QString::fromUtf8("Vers\xC3\xA3o 2.003");
+    QTest::newRow("byte-order mark dropped") << reply("200 OK", "\xEF\xBB\xBF"
+                                                                "2.003")
+                                             << true << "2.003";
+    QTest::newRow("malformed byte replaced")
+        << reply("200 OK", "2.003\xFF") << true << QString("2.003") + QChar(0xFFFD);
 }
 
-void HttpClientTest::failuresGiveNothing() {
+void HttpClientTest::answers() {
     QFETCH(QByteArray, answer);
+    QFETCH(bool, ok);
+    QFETCH(QString, body);
     LoopbackServer server;
     server.replies << answer << reply("200 OK", "followed");
     QtHttpClient client;
-    QCOMPARE(client.get(server.url("/v").toStdString()), std::nullopt);
+    const std::optional<std::string> got = client.get(server.url("/v").toStdString());
+    QCOMPARE(got.has_value(), ok);
+    if (ok)
+        QCOMPARE(QString::fromStdString(*got), body);
     QCOMPARE(server.requests.size(), 1);
 }
 
-void HttpClientTest::silentServerTimesOut() {
+void HttpClientTest::replyWithLengthNeedsNoClose() {
+    LoopbackServer server;
+    server.keepOpen = true;
+    server.replies << reply("200 OK", "VER. 2.003");
+    QtHttpClient client(60000);
+    QCOMPARE(client.get(server.url("/v").toStdString()), std::optional<std::string>("VER. 2.003"));
+}
+
+void HttpClientTest::silentServerTimesOutWhileWindowPaints() {
     LoopbackServer server; // accepts, reads, never answers
-    QtHttpClient client(300);
-    QCOMPARE(client.get(server.url("/slow").toStdString()), std::nullopt);
+    PaintCounter window;
+    window.resize(120, 80);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTest::qWait(0);
+    const int before = window.paints;
+    QTimer::singleShot(50, &window, [&window] { window.update(); });
+
+    // The version check over it: no answer is no newer version.
+    QtHttpClient client(400);
+    QCOMPARE(Check_Version(client, server.host()), false);
     QCOMPARE(server.requests.size(), 1);
+    QVERIFY2(window.paints > before, "the window did not paint while the request waited");
 }
 
 void HttpClientTest::refusedOrInvalidAddressGivesNothing() {
@@ -139,6 +200,32 @@ void HttpClientTest::refusedOrInvalidAddressGivesNothing() {
     QCOMPARE(client.get(refused), std::nullopt);
     QCOMPARE(client.get("not a url"), std::nullopt);
     QCOMPARE(client.get(""), std::nullopt);
+    QCOMPARE(client.get("ftp://127.0.0.1/v"), std::nullopt);
+    QCOMPARE(Check_Version(client, "127.0.0.1:" + std::to_string(closedPort)), false);
+}
+
+void HttpClientTest::versionCheckOverLoopback_data() {
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<bool>("newer");
+    QTest::newRow("VER. 2.003") << QByteArray("VER. 2.003") << true;
+    QTest::newRow("VER. 2.002") << QByteArray("VER. 2.002") << false;
+    QTest::newRow("VER. 1.999") << QByteArray("VER. 1.999") << false;
+    QTest::newRow("vEr. 0.000") << QByteArray("vEr. 0.000") << false;
+    QTest::newRow("empty") << QByteArray() << false;
+    QTest::newRow("2.003 without prefix") << QByteArray("2.003") << true;
+    QTest::newRow("Version 2.010") << QByteArray("Version 2.010") << true;
+}
+
+void HttpClientTest::versionCheckOverLoopback() {
+    QFETCH(QByteArray, body);
+    QFETCH(bool, newer);
+    LoopbackServer server;
+    server.replies << reply("200 OK", body);
+    QtHttpClient client;
+    QCOMPARE(Check_Version(client, server.host()), newer);
+    QCOMPARE(server.requests.size(), 1);
+    QVERIFY(server.requests[0].startsWith(
+        "GET /home/download/GetversionSW.asp?nomesw=KW52917 HTTP/1.0\r\n"));
 }
 
 KW_GUI_TEST(HttpClientTest)

@@ -6,6 +6,7 @@
 
 #include "core/io/atomic_file.h"
 #include "core/project/project_store.h"
+#include "core/update/version_check.h"
 #include "gui/qt_text.h"
 #include "gui/shell/TFWendrixoFirmWare.h"
 #include "gui/shell/maker_links.h"
@@ -110,6 +111,7 @@ private slots:
     void timerArmedOnlyWithBothFlags_data();
     void timerArmedOnlyWithBothFlags();
     void timerTickChecksAndRearmsForTwoHours();
+    void updateLinkLeavesStepRowsInPlace();
     void optionsConfirmedSavesAndSwitchesTimer();
     void languageChangeRetextsScreensInOrder();
     void languageChangeLeavesConfigurationBox();
@@ -436,11 +438,12 @@ void MainWindowTest::timerArmedOnlyWithBothFlags() {
 
 void MainWindowTest::timerTickChecksAndRearmsForTwoHours() {
     Shell shell(settingsWith("", true, true));
-    bool newer = true;
-    shell.window->setVersionCheck([&newer] { return newer; });
+    auto& replies = shell.app.http.bodies;
+    replies[versionQueryUrl()] = "VER. 2.003";
     auto* link = shell.window->findChild<QLabel*>("LL_Update");
 
     shell.window->Timer_UpdateTimer();
+    QCOMPARE(shell.app.http.requests, std::vector<std::string>{versionQueryUrl()});
     QVERIFY(shell.timer()->isActive());
     QCOMPARE(shell.timer()->interval(), 7200000);
     QVERIFY(link->isVisible());
@@ -449,11 +452,56 @@ void MainWindowTest::timerTickChecksAndRearmsForTwoHours() {
     emit link->linkActivated(qs(makerDownloadPage()));
     QCOMPARE(shell.app.launcher.urls, std::vector<std::string>{makerDownloadPage()});
 
-    newer = false;
+    replies[versionQueryUrl()] = "VER. 2.002";
     shell.window->Timer_UpdateTimer();
     QVERIFY(!link->isVisible());
     QVERIFY(shell.timer()->isActive());
     QCOMPARE(shell.timer()->interval(), 7200000);
+
+    // No answer at all: no link, and the next check still comes in two hours.
+    replies.clear();
+    shell.window->Timer_UpdateTimer();
+    QVERIFY(!link->isVisible());
+    QCOMPARE(shell.timer()->interval(), 7200000);
+    QCOMPARE(shell.app.http.requests.size(), std::size_t(3));
+}
+
+void MainWindowTest::updateLinkLeavesStepRowsInPlace() {
+    Shell shell(settingsWith("", true, true));
+    TFWendrixoFirmWare& w = *shell.window;
+    const char* const steps[] = {"Btn_New",
+                                 "Btn_Open",
+                                 "Btn_Prm_Gen",
+                                 "Btn_Receive_COB",
+                                 "Btn_Rec_Define_COB",
+                                 "Btn_Transmit_COB",
+                                 "Btn_Tra_Define_COB",
+                                 "Btn_CreateBin"};
+    const auto geometries = [&] {
+        QList<QRect> out;
+        for (const char* name : steps)
+            out << shell.button(name)->geometry();
+        out << w.findChild<QFrame*>("Separator")->geometry();
+        return out;
+    };
+    const QList<QRect> before = geometries();
+
+    shell.app.http.bodies[versionQueryUrl()] = "VER. 2.003";
+    w.Timer_UpdateTimer();
+    QCoreApplication::processEvents();
+    auto* link = w.findChild<QLabel*>("LL_Update");
+    QVERIFY(link->isVisible());
+    QCOMPARE(geometries(), before);
+
+    // The link sits whole inside the title panel, above the first step row.
+    const QRect linkRect(link->mapTo(&w, QPoint(0, 0)), link->size());
+    QVERIFY(w.findChild<QWidget*>("TitlePanel")->geometry().contains(linkRect));
+    QVERIFY(linkRect.width() >= link->sizeHint().width());
+    // The separator line stays 51 pixels below "Update Device", inside the fixed window.
+    const QRect update = shell.button("Btn_CreateBin")->geometry();
+    const QRect separator = before.back();
+    QCOMPARE(separator.top(), update.top() + 51);
+    QVERIFY(separator.bottom() < w.height());
 }
 
 void MainWindowTest::optionsConfirmedSavesAndSwitchesTimer() {

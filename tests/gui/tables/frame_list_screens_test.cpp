@@ -7,8 +7,8 @@
 #include "core/io/atomic_file.h"
 #include "core/project/project_store.h"
 #include "gui/qt_text.h"
-#include "gui/shell/screens.h"
 #include "gui/shell/TFWendrixoFirmWare.h"
+#include "gui/shell/screens.h"
 #include "gui/tables/TFReceiveCANFrames_A.h"
 #include "gui/tables/TFReceiveCANFrames_K.h"
 #include "gui/tables/TFTransmitCANFrames_A.h"
@@ -22,6 +22,7 @@
 #include <QHeaderView>
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
 
 using namespace kw;
 using namespace kw::gui;
@@ -437,8 +438,12 @@ void FrameListScreensTest::captionsAndColumns() {
     for (int c = 0; c < grid->model()->columnCount(); ++c)
         shown << grid->model()->headerData(c, Qt::Horizontal).toString();
     QCOMPARE(shown, headers);
-    for (int c = 0; c < widths.size(); ++c)
-        QCOMPARE(grid->columnWidth(c), widths[c]);
+    // The nominal widths, each widened to its header's caption where that needs more.
+    for (int c = 0; c < widths.size(); ++c) {
+        QVERIFY(grid->columnWidth(c) >= grid->horizontalHeader()->sectionSizeHint(c));
+        QCOMPARE(grid->columnWidth(c),
+                 std::max(widths[c], grid->horizontalHeader()->sectionSizeHint(c)));
+    }
     for (const char* caption : {"OK", "Cancel", "Delete Row", "Insert Row"})
         QVERIFY2(buttonBy(*s, caption), caption);
     QCOMPARE(buttonBy(*s, "Copy Row") != nullptr, copyPaste);
