@@ -813,6 +813,29 @@ constexpr auto kEnglishTexts = std::to_array<std::string_view>({
         /* 802 */ "Loading stopped at this row; saving drops it and every row after it.",
         /* 803 */ "%1 holds %2 rows; the table shows the first %3. %4 rows were not loaded, and "
                   "saving will drop them.",
+        /* 804 */ "Line %1: \"%2\" begins no DBC entry; the lines up to the next entry are "
+                  "skipped.",
+        /* 805 */ "Line %1: the %2 entry cannot be read (%3 expected, %4 found); it is skipped.",
+        /* 806 */ "a number",
+        /* 807 */ "a name",
+        /* 808 */ "a text in quotes",
+        /* 809 */ "a byte order and sign such as @1+",
+        /* 810 */ "the end of the line",
+        /* 811 */ "the end of the file",
+        /* 812 */ "Line %1: a text in quotes is not closed before the end of the file; the entry "
+                  "is skipped.",
+        /* 813 */ "Line %1: the signal %2 follows no message; it is skipped.",
+        /* 814 */ "\"%1\" holds no DBC entry.",
+        /* 815 */ "The identifier %1 is above 0x7FF, but the message is not marked as extended; it "
+                  "cannot be imported.",
+        /* 816 */ "The identifier %1 is above 0x1FFFFFFF; it cannot be imported.",
+        /* 817 */ "It appears only for some multiplexer values.",
+        /* 818 */ "It has %1 bits; a register takes 8 or 16.",
+        /* 819 */ "It is little endian and starts at bit %1, not at the first bit of a byte.",
+        /* 820 */ "It is big endian and starts at bit %1, not at the most significant bit of a "
+                  "byte.",
+        /* 821 */ "It lies beyond the %1 data bytes of the message.",
+        /* 822 */ "It lies beyond data byte 8.",
 });
 static_assert(kEnglishTexts.size() == StringTable::kSize, "one English text per entry");
 

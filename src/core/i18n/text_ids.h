@@ -225,4 +225,28 @@ inline constexpr int kLoadingStoppedAtRow = 802;
 inline constexpr int kRowsNotLoaded = 803;
 } // namespace own
 
+// The DBC reader's messages: unreadable entries, messages that cannot be imported and signals
+// that cannot be bound to a register.
+namespace dbc {
+inline constexpr int kUnknownEntry = 804;
+inline constexpr int kEntryNotRead = 805;
+inline constexpr int kExpectedNumber = 806;
+inline constexpr int kExpectedName = 807;
+inline constexpr int kExpectedText = 808;
+inline constexpr int kExpectedByteOrder = 809;
+inline constexpr int kFoundEndOfLine = 810;
+inline constexpr int kFoundEndOfFile = 811;
+inline constexpr int kUnclosedText = 812;
+inline constexpr int kSignalWithoutMessage = 813;
+inline constexpr int kNoEntries = 814;
+inline constexpr int kStandardIdAbove7FF = 815;
+inline constexpr int kIdAbove29Bits = 816;
+inline constexpr int kMultiplexed = 817;
+inline constexpr int kNotWholeRegister = 818;
+inline constexpr int kLittleEndianStart = 819;
+inline constexpr int kBigEndianStart = 820;
+inline constexpr int kBeyondFrame = 821;
+inline constexpr int kBeyondByte8 = 822;
+} // namespace dbc
+
 } // namespace kw::txt
