@@ -166,6 +166,19 @@ std::string unescape(std::string_view raw) {
     return out;
 }
 
+// A token quoted in a message: its first line, at most kFoundTextMax bytes, whole characters.
+std::string shortened(std::string text) {
+    std::size_t cut = std::min(text.find_first_of("\r\n"), text.size());
+    if (cut > kFoundTextMax) {
+        cut = kFoundTextMax;
+        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+            --cut; // not inside a UTF-8 sequence
+    }
+    if (cut < text.size())
+        text = text.substr(0, cut) + "...";
+    return text;
+}
+
 // Upper-case letters, digits and "_", ending with "_": the shape of every DBC keyword but two.
 bool isKeyword(std::string_view w) {
     if (w == "VERSION" || w == "FILTER")
@@ -367,7 +380,6 @@ private:
         p.entry = std::string(m_entry.text);
         if (found.kind == Token::BadText) {
             p.kind = LineProblemKind::UnclosedText;
-            p.line = found.line;
             throw EntryError{std::move(p)};
         }
         p.kind = LineProblemKind::Expected;
@@ -377,11 +389,8 @@ private:
             p.found = found.lineStart && found.offset < m_text.size() ? FoundKind::EndOfLine
                                                                       : FoundKind::EndOfFile;
         } else {
-            std::string text = found.kind == Token::Text ? "\"" + unescape(found.text) + "\""
-                                                         : std::string(found.text);
-            if (text.size() > kFoundTextMax)
-                text = text.substr(0, kFoundTextMax) + "...";
-            p.foundText = std::move(text);
+            p.foundText = shortened(found.kind == Token::Text ? unescape(found.text)
+                                                              : std::string(found.text));
         }
         throw EntryError{std::move(p)};
     }
@@ -527,10 +536,8 @@ private:
             LineProblem p;
             p.line = m_entry.line;
             p.kind = LineProblemKind::UnknownEntry;
-            p.entry = m_entry.kind == Token::Text ? "\"" + unescape(m_entry.text) + "\""
-                                                  : std::string(m_entry.text);
-            if (p.entry.size() > kFoundTextMax)
-                p.entry = p.entry.substr(0, kFoundTextMax) + "...";
+            p.entry = shortened(m_entry.kind == Token::Text ? unescape(m_entry.text)
+                                                            : std::string(m_entry.text));
             throw EntryError{std::move(p)};
         }
         const std::string_view k = m_entry.text;
@@ -1243,8 +1250,7 @@ std::string describe(const LineProblem& p, const StringTable& texts) {
     std::string found;
     switch (p.found) {
     case FoundKind::Token:
-        found = !p.foundText.empty() && p.foundText.front() == '"' ? p.foundText
-                                                                   : "\"" + p.foundText + "\"";
+        found = "\"" + p.foundText + "\"";
         break;
     case FoundKind::EndOfLine:
         found = texts.text(txt::dbc::kFoundEndOfLine);
