@@ -31,9 +31,6 @@ constexpr std::uint32_t kMaxExtendedId = 0x1FFFFFFF;
 constexpr int kRegisterBytes = 8; // the register maps bind data bytes 1 to 8
 constexpr std::size_t kFoundTextMax = 40;
 
-// ---------------------------------------------------------------------------------------------
-// Tokens
-
 struct Token {
     enum Kind { End, Word, Text, Mark, BadText };
     Kind kind = End;
@@ -275,7 +272,6 @@ bool isFdFormat(std::string_view format) {
     return endsWithNoCase(format, "_FD");
 }
 
-// ---------------------------------------------------------------------------------------------
 // Entries that refer to messages and signals by identifier and name; applied once every message
 // is known, so their order in the file does not matter.
 
@@ -323,8 +319,6 @@ struct PendingSenders {
 struct EntryError {
     LineProblem problem;
 };
-
-// ---------------------------------------------------------------------------------------------
 
 class Parser {
 public:
@@ -974,7 +968,6 @@ private:
         m_multiplex.push_back(std::move(m));
     }
 
-    // ------------------------------------------------------------------------------------------
     // Applying the entries that refer to messages, signals and nodes.
 
     std::vector<Message*> messagesWith(std::uint32_t rawId) {
@@ -1119,10 +1112,10 @@ private:
         }
 
         // Long node names last: every reference above used the short name.
-        for (const auto& [shortName, longName] : nodeNames) {
+        for (const auto& names : nodeNames) {
             auto rename = [&](std::string& n) {
-                if (n == shortName)
-                    n = longName;
+                if (n == names.first)
+                    n = names.second;
             };
             for (Node& n : m_db.nodes)
                 rename(n.name);

@@ -49,7 +49,6 @@ const std::string kDefinitions =
     "BA_DEF_ BO_ \"VFrameFormat\" ENUM \"StandardCAN\",\"ExtendedCAN\",\"reserved\","
     "\"J1939PG\",\"StandardCAN_FD\",\"ExtendedCAN_FD\";\n";
 
-// ---------------------------------------------------------------------------------------------
 // Messages: identifier, extended flag, length, senders, cycle time, problems.
 
 struct MessageCase {
@@ -291,7 +290,6 @@ TEST(DbcMessages, KeepFileOrderNamesAndLongNames) {
     EXPECT_EQ(db.messages[1].line, 2);
 }
 
-// ---------------------------------------------------------------------------------------------
 // Signals: the SG_ line.
 
 struct SignalCase {
@@ -516,7 +514,6 @@ TEST(DbcSignals, BelongToTheirMessageInFileOrder) {
     EXPECT_EQ(signalNames(db.messages[1]), (std::vector<std::string>{"Only"}));
 }
 
-// ---------------------------------------------------------------------------------------------
 // Which signals fill whole register bytes.
 
 struct MappingCase {
@@ -578,7 +575,6 @@ INSTANTIATE_TEST_SUITE_P(
                     "It lies beyond data byte 8."}),
     [](const auto& info) { return info.param.name; });
 
-// ---------------------------------------------------------------------------------------------
 // Comments, value descriptions, value types, extended multiplexing, attribute definitions.
 
 TEST(DbcComments, OfNetworkNodesMessagesAndSignals) {
@@ -667,7 +663,6 @@ TEST(DbcAttributes, DefinitionsDefaultsAndValues) {
     EXPECT_EQ(db.messages[0].cycleTimeMs, 100u);
 }
 
-// ---------------------------------------------------------------------------------------------
 // The header sections, sections skipped whole, and encodings.
 
 TEST(DbcHeader, VersionNewSymbolsBitTimingAndNodes) {
@@ -767,7 +762,6 @@ INSTANTIATE_TEST_SUITE_P(
                      "two\r\nlines"}),
     [](const auto& info) { return info.param.name; });
 
-// ---------------------------------------------------------------------------------------------
 // Lines that cannot be read: reported with their number, everything else kept.
 
 struct BrokenCase {
@@ -911,7 +905,6 @@ INSTANTIATE_TEST_SUITE_P(
                    {0, 0}}),
     [](const auto& info) { return info.param.name; });
 
-// ---------------------------------------------------------------------------------------------
 // Files.
 
 TEST(DbcFile, ReadFromDiskAsFromMemory) {
