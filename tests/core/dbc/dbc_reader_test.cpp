@@ -290,6 +290,25 @@ TEST(DbcMessages, KeepFileOrderNamesAndLongNames) {
     EXPECT_EQ(db.messages[1].line, 2);
 }
 
+TEST(DbcMessages, SharingAnIdentifierShareWhatRefersToIt) {
+    const Database db = parseDbc("BO_ 7 First: 8 Engine\n"
+                                 " SG_ S : 0|8@1+ (1,0) [0|0] \"\" E\n"
+                                 "BO_ 7 Second: 2 Gateway\n"
+                                 " SG_ S : 8|8@1+ (1,0) [0|0] \"\" E\n"
+                                 "CM_ BO_ 7 \"shared\";\n"
+                                 "CM_ SG_ 7 S \"both signals\";\n"
+                                 "BA_ \"GenMsgCycleTime\" BO_ 7 20;\n"
+                                 "BO_TX_BU_ 7 : Engine,Dashboard;\n");
+    ASSERT_EQ(db.messages.size(), 2u);
+    EXPECT_EQ(db.messages[0].senders, (std::vector<std::string>{"Engine", "Dashboard"}));
+    EXPECT_EQ(db.messages[1].senders, (std::vector<std::string>{"Gateway", "Engine", "Dashboard"}));
+    for (const Message& m : db.messages) {
+        EXPECT_EQ(m.comment, "shared");
+        EXPECT_EQ(m.cycleTimeMs, 20u);
+        EXPECT_EQ(m.signals.at(0).comment, "both signals");
+    }
+}
+
 // Signals: the SG_ line.
 
 struct SignalCase {
