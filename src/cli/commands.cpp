@@ -4,12 +4,14 @@
 #include "cli/clocks.h"
 #include "core/compiler/compiler.h"
 #include "core/compiler/image_dump.h"
+#include "core/dbc/dbc_reader.h"
 #include "core/i18n/string_table.h"
 #include "core/i18n/text_ids.h"
 #include "core/io/atomic_file.h"
 #include "core/project/project_check.h"
 #include "core/project/app_state.h"
 #include "core/tables/register_map.h"
+#include "core/text/json.h"
 #include "core/update/ethernet_update.h"
 #include "core/update/firmware_update.h"
 #include "core/update/srecord.h"
@@ -84,6 +86,13 @@ constexpr const char* kUsage =
     "                          (bank 2 takes its CAN type and counts from bank1.bin).\n"
     "                          Exit 2 when a file is unknown, of the wrong size or unreadable.\n"
     "                          Example: kw52917 dump PROJECTS/Plant1/bin/bank_K60.bin\n"
+    "  dbc-list FILE.dbc [--format json]\n"
+    "                          List the messages of the CAN database FILE.dbc with their\n"
+    "                          identifier, length, senders, cycle time and signals, and\n"
+    "                          whether each signal can be bound to a register. --format json\n"
+    "                          prints them as a JSON array. Lines that cannot be read are\n"
+    "                          reported on standard error; the rest is listed.\n"
+    "                          Example: kw52917 dbc-list network.dbc --format json\n"
     "  --help                  Show this help.\n"
     "                          Example: kw52917 --help\n"
     "  --version               Show the program version.\n"
@@ -455,6 +464,127 @@ int dump(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
     return out.good() ? code : 1;
 }
 
+std::string jsonStrings(const std::vector<std::string>& items) {
+    std::string out = "[";
+    for (std::size_t i = 0; i < items.size(); ++i)
+        out += (i ? ", " : "") + jsonString(items[i]);
+    return out + "]";
+}
+
+const char* byteOrderName(dbc::ByteOrder order) {
+    return order == dbc::ByteOrder::LittleEndian ? "little_endian" : "big_endian";
+}
+
+std::string hexText(std::uint32_t value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%X", value);
+    return text;
+}
+
+void printDbcJson(const dbc::Database& db, const StringTable& texts, std::ostream& out) {
+    out << "[";
+    for (std::size_t i = 0; i < db.messages.size(); ++i) {
+        const dbc::Message& m = db.messages[i];
+        std::vector<std::string> problems;
+        for (const dbc::MessageProblem& p : m.problems)
+            problems.push_back(dbc::describe(p, texts));
+        out << (i ? ",\n " : "\n ") << "{\"name\": " << jsonString(m.name) << ", \"id\": " << m.id
+            << ", \"extended\": " << (m.extended ? "true" : "false") << ", \"length\": " << m.length
+            << ", \"senders\": " << jsonStrings(m.senders) << ", \"cycle_time_ms\": "
+            << (m.cycleTimeMs ? std::to_string(*m.cycleTimeMs) : std::string("null"))
+            << ", \"problems\": " << jsonStrings(problems) << ", \"signals\": [";
+        for (std::size_t k = 0; k < m.signals.size(); ++k) {
+            const dbc::Signal& s = m.signals[k];
+            out << (k ? ",\n  " : "\n  ") << "{\"name\": " << jsonString(s.name)
+                << ", \"start\": " << s.start << ", \"length\": " << s.length
+                << ", \"byte_order\": \"" << byteOrderName(s.byteOrder) << "\""
+                << ", \"signed\": " << (s.isSigned ? "true" : "false")
+                << ", \"multiplexed\": " << (s.multiplexed() ? "true" : "false")
+                << ", \"mappable\": "
+                << (dbc::registerBytes(s, m.length).mappable() ? "true" : "false") << "}";
+        }
+        out << (m.signals.empty() ? "]}" : "\n ]}");
+    }
+    out << (db.messages.empty() ? "]\n" : "\n]\n");
+}
+
+void printDbcText(const dbc::Database& db, const StringTable& texts, std::ostream& out) {
+    for (const dbc::Message& m : db.messages) {
+        out << m.name << "  " << hexText(m.id) << (m.extended ? " extended" : " standard") << ", "
+            << m.length << (m.length == 1 ? " byte" : " bytes") << ", ";
+        if (m.senders.empty()) {
+            out << "no sender";
+        } else {
+            out << (m.senders.size() == 1 ? "sender " : "senders ");
+            for (std::size_t i = 0; i < m.senders.size(); ++i)
+                out << (i ? ", " : "") << m.senders[i];
+        }
+        if (m.cycleTimeMs)
+            out << ", every " << *m.cycleTimeMs << " ms";
+        out << "\n";
+        for (const dbc::MessageProblem& p : m.problems)
+            out << "  ! " << dbc::describe(p, texts) << "\n";
+        for (const dbc::Signal& s : m.signals) {
+            out << "  " << s.name << ": start " << s.start << ", " << s.length
+                << (s.length == 1 ? " bit, " : " bits, ")
+                << (s.byteOrder == dbc::ByteOrder::LittleEndian ? "little endian, "
+                                                                : "big endian, ")
+                << (s.isSigned ? "signed" : "unsigned");
+            if (s.isMultiplexer)
+                out << ", multiplexer";
+            if (s.multiplexed())
+                out << ", multiplexed (" << *s.multiplexerValue << ")";
+            const dbc::RegisterBytes bytes = dbc::registerBytes(s, m.length);
+            if (bytes.mappable()) {
+                out << "; register: ";
+                if (bytes.highByte)
+                    out << "high byte " << bytes.highByte << ", ";
+                out << "low byte " << bytes.lowByte << "\n";
+            } else {
+                out << "; not mappable. " << dbc::describeNotMappable(s, m.length, texts) << "\n";
+            }
+        }
+    }
+}
+
+int dbcList(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    std::optional<std::string> file;
+    bool json = false;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        if (args[i] == "--format") {
+            if (i + 1 == args.size() || (args[i + 1] != "json" && args[i + 1] != "text")) {
+                err << "kw52917 dbc-list: --format needs \"json\" or \"text\"\n";
+                return 2;
+            }
+            json = args[++i] == "json";
+        } else if (!file && !args[i].starts_with("--")) {
+            file = args[i];
+        } else {
+            err << "kw52917 dbc-list: unexpected argument \"" << args[i] << "\"\n" << kUsage;
+            return 2;
+        }
+    }
+    if (!file) {
+        err << "kw52917 dbc-list: the DBC file is missing\n" << kUsage;
+        return 2;
+    }
+    StringTable texts;
+    texts.setEnglishTexts();
+    const dbc::DbcFile read = dbc::readDbcFile(std::filesystem::path(*file), texts);
+    if (!read.ok()) {
+        err << "kw52917 dbc-list: " << read.error << "\n";
+        return 2;
+    }
+    for (const dbc::LineProblem& p : read.database.problems)
+        err << pathText(*file) << ": " << dbc::describe(p, texts) << "\n";
+    if (json)
+        printDbcJson(read.database, texts, out);
+    else
+        printDbcText(read.database, texts, out);
+    return out.good() ? 0 : 1;
+}
+
+
 } // namespace
 
 int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -477,6 +607,8 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         return compile(args, out, err);
     if (cmd == "check")
         return check(args, out, err);
+    if (cmd == "dbc-list")
+        return dbcList(args, out, err);
     if (cmd == "export-csv")
         return exportCsv(args, out, err);
     if (cmd == "import-csv")

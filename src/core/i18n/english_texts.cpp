@@ -833,6 +833,29 @@ constexpr auto kEnglishTexts = std::to_array<std::string_view>({
         /* 821 */ "%1 problem(s) found",
         /* 822 */ "The check of the configuration found these problems:",
         /* 823 */ "Compile the configuration anyway?",
+        /* 824 */ "Line %1: \"%2\" begins no DBC entry; the lines up to the next entry are "
+                  "skipped.",
+        /* 825 */ "Line %1: the %2 entry cannot be read (%3 expected, %4 found); it is skipped.",
+        /* 826 */ "a number",
+        /* 827 */ "a name",
+        /* 828 */ "a text in quotes",
+        /* 829 */ "a byte order and sign such as @1+",
+        /* 830 */ "the end of the line",
+        /* 831 */ "the end of the file",
+        /* 832 */ "Line %1: a text in quotes is not closed before the end of the file; the entry "
+                  "is skipped.",
+        /* 833 */ "Line %1: the signal %2 follows no message; it is skipped.",
+        /* 834 */ "\"%1\" holds no DBC entry.",
+        /* 835 */ "The identifier %1 is above 0x7FF, but the message is not marked as extended; it "
+                  "cannot be imported.",
+        /* 836 */ "The identifier %1 is above 0x1FFFFFFF; it cannot be imported.",
+        /* 837 */ "It appears only for some multiplexer values.",
+        /* 838 */ "It has %1 bits; a register takes 8 or 16.",
+        /* 839 */ "It is little endian and starts at bit %1, not at the first bit of a byte.",
+        /* 840 */ "It is big endian and starts at bit %1, not at the most significant bit of a "
+                  "byte.",
+        /* 841 */ "It lies beyond the %1 data bytes of the message.",
+        /* 842 */ "It lies beyond data byte 8.",
 });
 static_assert(kEnglishTexts.size() == StringTable::kSize, "one English text per entry");
 

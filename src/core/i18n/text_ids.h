@@ -330,4 +330,28 @@ inline constexpr int kProblemsHeading = 822;
 inline constexpr int kCompileAnyway = 823;
 } // namespace own
 
+// The DBC reader's messages: unreadable entries, messages that cannot be imported and signals
+// that cannot be bound to a register.
+namespace dbc {
+inline constexpr int kUnknownEntry = 824;
+inline constexpr int kEntryNotRead = 825;
+inline constexpr int kExpectedNumber = 826;
+inline constexpr int kExpectedName = 827;
+inline constexpr int kExpectedText = 828;
+inline constexpr int kExpectedByteOrder = 829;
+inline constexpr int kFoundEndOfLine = 830;
+inline constexpr int kFoundEndOfFile = 831;
+inline constexpr int kUnclosedText = 832;
+inline constexpr int kSignalWithoutMessage = 833;
+inline constexpr int kNoEntries = 834;
+inline constexpr int kStandardIdAbove7FF = 835;
+inline constexpr int kIdAbove29Bits = 836;
+inline constexpr int kMultiplexed = 837;
+inline constexpr int kNotWholeRegister = 838;
+inline constexpr int kLittleEndianStart = 839;
+inline constexpr int kBigEndianStart = 840;
+inline constexpr int kBeyondFrame = 841;
+inline constexpr int kBeyondByte8 = 842;
+} // namespace dbc
+
 } // namespace kw::txt

@@ -11,6 +11,7 @@
 #include "core/tables/frame_list.h"
 #include "core/tables/register_map.h"
 #include "core/text/convert.h"
+#include "core/text/json.h"
 #include "core/xml/document.h"
 
 #include <map>
@@ -183,39 +184,6 @@ struct Checker {
     }
 };
 
-std::string jsonString(std::string_view s) {
-    std::string out = "\"";
-    for (const char c : s) {
-        const auto u = static_cast<unsigned char>(c);
-        switch (c) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        default:
-            if (u < 0x20) {
-                static const char* hex = "0123456789abcdef";
-                out += "\\u00";
-                out += hex[u >> 4];
-                out += hex[u & 15];
-            } else {
-                out += c;
-            }
-        }
-    }
-    return out + "\"";
-}
 
 } // namespace
 

@@ -56,15 +56,6 @@ std::size_t utf8SequenceAt(std::string_view s, std::size_t i) {
     return len;
 }
 
-bool isValidUtf8(std::string_view s) {
-    for (std::size_t i = 0; i < s.size();) {
-        const std::size_t n = utf8SequenceAt(s, i);
-        if (n == 0)
-            return false;
-        i += n;
-    }
-    return true;
-}
 
 // Text marked as UTF-8 that holds malformed bytes: each one becomes U+FFFD, so that every text
 // in the table is valid UTF-8 and prints back as the same text.
@@ -126,6 +117,16 @@ std::string fromUtf16(std::string_view s, bool bigEndian) {
 }
 
 } // namespace
+
+bool isValidUtf8(std::string_view s) {
+    for (std::size_t i = 0; i < s.size();) {
+        const std::size_t n = utf8SequenceAt(s, i);
+        if (n == 0)
+            return false;
+        i += n;
+    }
+    return true;
+}
 
 std::string decodeText(std::string_view bytes) {
     if (bytes.substr(0, 3) == "\xEF\xBB\xBF")

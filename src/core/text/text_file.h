@@ -8,6 +8,10 @@
 
 namespace kw {
 
+// True when every byte belongs to a well-formed UTF-8 sequence (no overlong forms, surrogates or
+// values above U+10FFFF).
+bool isValidUtf8(std::string_view s);
+
 // The file's text as UTF-8: a byte-order mark selects UTF-8 or UTF-16 (malformed sequences
 // become U+FFFD); without one, valid UTF-8 stays as it is and anything else is read as
 // Windows-1252.
