@@ -829,6 +829,7 @@ constexpr auto kEnglishTexts = std::to_array<std::string_view>({
         /* 817 */ "Row %1: %2",
         /* 818 */ "The map starts empty; the file is replaced only when you confirm with OK.",
         /* 819 */ "No frame can be shown, so the map is not read; OK writes a map without rows.",
+        /* 820 */ "%1 could not be started",
 });
 static_assert(kEnglishTexts.size() == StringTable::kSize, "one English text per entry");
 

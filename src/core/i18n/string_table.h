@@ -14,7 +14,7 @@ class StringTable {
 public:
     // Entries 0 to 799 are the inherited table; the configurator's own texts follow from 800.
     static constexpr int kInheritedSize = 800;
-    static constexpr int kSize = 820;
+    static constexpr int kSize = 821;
 
     // The built-in English texts, entry i holding English text i (UTF-8).
     static const std::array<std::string_view, kSize>& englishTexts();

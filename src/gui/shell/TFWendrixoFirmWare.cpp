@@ -4,10 +4,11 @@
 #include "core/compiler/compiler.h"
 #include "core/i18n/text_ids.h"
 #include "core/project/project_store.h"
+#include "gui/event_wait.h"
 #include "gui/qt_text.h"
 #include "gui/screen.h"
-#include "gui/shell/maker_links.h"
 #include "gui/shell/TFOpenConf.h"
+#include "gui/shell/maker_links.h"
 #include "gui/widgets/colour_panel.h"
 #include "gui/widgets/image_button.h"
 #include "gui/widgets/screen_layout.h"
@@ -227,7 +228,8 @@ void TFWendrixoFirmWare::showProjectBox() {
 
 void TFWendrixoFirmWare::setUpdateLink(bool visible) {
     m_updateLinkShown = visible;
-    LL_Update->setText(titleLink(qs(makerDownloadPage()), qs(m_ctx.str(txt::main_window::kNewVersionAvailable))));
+    LL_Update->setText(
+        titleLink(qs(makerDownloadPage()), qs(m_ctx.str(txt::main_window::kNewVersionAvailable))));
     LL_Update->setVisible(visible);
 }
 
@@ -321,9 +323,9 @@ void TFWendrixoFirmWare::Update_Device() {
                                                              : m_screens.TFModifyFileSx);
 }
 
-void TFWendrixoFirmWare::Start_Program(const std::string& NomeSW, const std::string& Parameter,
-                                       bool tipo) {
-    startProgram(m_ctx.launcher, m_ctx.clock, NomeSW, Parameter, tipo);
+LaunchResult TFWendrixoFirmWare::Start_Program(const std::string& NomeSW,
+                                               const std::string& Parameter, bool tipo) {
+    return startProgramKeepingWindowPainted(m_ctx.launcher, m_ctx.clock, NomeSW, Parameter, tipo);
 }
 
 void TFWendrixoFirmWare::armUpdateTimer() {

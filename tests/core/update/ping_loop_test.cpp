@@ -99,7 +99,7 @@ TEST(Ping, StepsNeverWaitAndTheCallerWaitsBetweenThem) {
     });
     EXPECT_EQ(outcome, PingOutcome::Found);
     EXPECT_EQ(waits, 2);
-    EXPECT_EQ(clock.sleeps, 0);
+    EXPECT_TRUE(clock.sleeps.empty());
     EXPECT_EQ(loop.replies(), 2);
     EXPECT_FALSE(loop.step()); // done stays done
     EXPECT_EQ(pingTextIndex(outcome), 69);
