@@ -240,7 +240,8 @@ void TFBootTCP::LbButton1Click() {
     m_pinging = true;
     const bool hadFocus = Btn_Ping->hasFocus();
     Btn_Ping->setEnabled(false);
-    update::PingLoop loop(*m_ctx.pinger, m_ctx.clock, address());
+    const std::string target = address();
+    update::PingLoop loop(*m_ctx.pinger, m_ctx.clock, target);
     bool closed = false;
     while (loop.step()) {
         processEventsFor(update::kPingWaitMs, QEventLoop::AllEvents);
@@ -253,7 +254,8 @@ void TFBootTCP::LbButton1Click() {
     Btn_Ping->setEnabled(true);
     if (hadFocus)
         Btn_Ping->setFocus();
-    if (closed)
+    // A result speaks only for the address it reached: one typed meanwhile is pinged anew.
+    if (closed || address() != target)
         return;
     m_eseguiPing = loop.outcome() == update::PingOutcome::Found;
     showPing(loop.outcome());

@@ -6,9 +6,11 @@
 
 #include "core/io/atomic_file.h"
 #include "core/project/project_store.h"
+#include "core/system_clock.h"
 #include "core/update/ethernet_update.h"
 #include "gui/qt_text.h"
 #include "gui/update/TFBootTCP.h"
+#include "platform/icmp_pinger.h"
 #include "support/test_files.h"
 
 #include <QApplication>
@@ -20,7 +22,10 @@
 #include <QTimer>
 #include <functional>
 #include <memory>
+#include <netinet/in.h>
 #include <pugixml.hpp>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using namespace kw;
 using namespace kw::gui;
@@ -105,10 +110,12 @@ private slots:
     void pingShowsItsOutcomeInColour_data();
     void pingShowsItsOutcomeInColour();
     void pingKeepsTheScreenPainting();
+    void realPingFindsTheLoopback();
     void closingDuringThePingEndsIt();
     void nextNeedsAFoundDevice();
     void nextShowsTheOptionsAndKeepsTheAddress();
     void editingTheAddressAfterThePingAsksForANewOne();
+    void editingTheAddressDuringThePingDropsItsResult();
     void reopeningStartsOnPageOneAndKeepsTheBoxes();
     void updateWritesTheJobOfTheBoxes_data();
     void updateWritesTheJobOfTheBoxes();
@@ -274,6 +281,40 @@ void TFBootTCPTest::pingKeepsTheScreenPainting() {
     QVERIFY(ping->isEnabled());
 }
 
+namespace {
+
+// Whether this process may open an ICMP socket, datagram or raw.
+bool icmpPermitted() {
+    for (int type : {SOCK_DGRAM, SOCK_RAW}) {
+        const int fd = ::socket(AF_INET, type, IPPROTO_ICMP);
+        if (fd >= 0) {
+            ::close(fd);
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+// The real ICMP echo and clock, to 127.0.0.1 only: the loopback answers at once. Where the system
+// permits no ICMP socket, the screen tells so instead.
+void TFBootTCPTest::realPingFindsTheLoopback() {
+    FakeApp app;
+    platform::IcmpPinger pinger;
+    SystemClock clock;
+    AppContext ctx{app.state, app.prompts, app.launcher, clock, app.dialogs, &app.http, &pinger};
+    startUp(app.state, app.programDir());
+    app.state.settings.ipaddress = "127.0.0.1";
+    TFBootTCP screen(ctx, nullptr);
+    QVERIFY(showActive(screen));
+    buttonBy(screen, "Ping")->click();
+    const bool permitted = icmpPermitted();
+    QCOMPARE(screen.findChild<QLabel*>("LPing")->text(),
+             QString(permitted ? "Device Found!" : "Error!!! Check the Ip Address"));
+    QCOMPARE(screen.Esegui_Ping(), permitted);
+}
+
 void TFBootTCPTest::closingDuringThePingEndsIt() {
     Boot b;
     // The device would answer only after 1000 looks, 10 s of 10 ms waits.
@@ -333,6 +374,20 @@ void TFBootTCPTest::editingTheAddressAfterThePingAsksForANewOne() {
     b.button("Next")->click();
     QCOMPARE(b.app.prompts.errors(), std::vector<std::string>{"Device not found in network"});
     QCOMPARE(b.app.state.settings.ipaddress, std::string("10.0.0.7"));
+}
+
+void TFBootTCPTest::editingTheAddressDuringThePingDropsItsResult() {
+    Boot b;
+    b.app.pinger.script = {Scripted{Kind::Reply, 3, {}}, Scripted{Kind::Reply, 3, {}}};
+    QVERIFY(showActive(*b.screen));
+    QTimer::singleShot(0, b.screen.get(), [&] {
+        b.ip(4)->setFocus();
+        QTest::keyClick(b.ip(4), '8');
+    });
+    b.button("Ping")->click();
+    QCOMPARE(b.ip(4)->text(), QString("78"));
+    QVERIFY(b.lPing()->text().isEmpty());
+    QVERIFY(!b.screen->Esegui_Ping());
 }
 
 void TFBootTCPTest::reopeningStartsOnPageOneAndKeepsTheBoxes() {
