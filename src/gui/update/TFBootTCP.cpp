@@ -154,7 +154,7 @@ TFBootTCP::TFBootTCP(AppContext& ctx, QWidget* parent) : Screen(ctx, parent) {
     connect(Btn_Update, &QPushButton::clicked, this, &TFBootTCP::LbButton4Click);
     connect(Btn_Cancel, &QPushButton::clicked, this, [this] { closeCancelled(); });
 
-    // The spec'd client size is where the screen starts; a longer translation may widen it.
+    // The screen starts at 350 x 233; a longer translation may widen it.
     resize(kClientWidth, kClientHeight);
     Set_Lang();
 }
