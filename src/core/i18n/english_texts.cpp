@@ -856,6 +856,7 @@ constexpr auto kEnglishTexts = std::to_array<std::string_view>({
                   "byte.",
         /* 841 */ "It lies beyond the %1 data bytes of the message.",
         /* 842 */ "It lies beyond data byte 8.",
+        /* 843 */ "%1 could not be started",
 });
 static_assert(kEnglishTexts.size() == StringTable::kSize, "one English text per entry");
 

@@ -301,6 +301,34 @@ inline constexpr int kGatewayHint = 699;
 inline constexpr int kGatewayHint1 = 700; // .. 703
 } // namespace par_gen
 
+// The Ethernet update screen TFBootTCP.
+namespace boot_tcp {
+inline constexpr int kTitle = 57; // also the subtitle
+inline constexpr int kCheckConnection = 59;
+inline constexpr int kPing = 60;
+inline constexpr int kCancel = 61;
+inline constexpr int kNext = 62;
+inline constexpr int kOptions = 63;
+inline constexpr int kFirmware = 64;
+inline constexpr int kReadFirmware = 65;
+inline constexpr int kConfiguration = 66;
+inline constexpr int kReadConfiguration = 67;
+inline constexpr int kUpdate = 68;
+// 69 to 71, the ping's result, are named in core/update/ping_loop.h.
+inline constexpr int kDeviceNotInNetwork = 72;
+inline constexpr int kIpHint1 = 467; // .. 470, one per address byte
+inline constexpr int kPingHint = 471;
+inline constexpr int kCancelHint = 472;
+inline constexpr int kNextHint = 473;
+inline constexpr int kFirmwareHint = 474;
+inline constexpr int kReadFirmwareHint = 475;
+inline constexpr int kConfigurationHint = 476;
+inline constexpr int kReadConfigurationHint = 477;
+inline constexpr int kUpdateHint = 478;
+// The configurator's own text: "%1 could not be started", %1 the tool's path.
+inline constexpr int kToolNotStarted = 843;
+} // namespace boot_tcp
+
 // The configurator's own texts, from 800 on. Texts with %1, %2 ... take values through
 // StringTable::format.
 namespace own {

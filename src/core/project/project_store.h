@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -61,5 +62,9 @@ enum class LaunchResult { NotStarted, Ended, Abandoned };
 // 150000 ms. A start failure ends the wait at once; callers report nothing either way.
 LaunchResult startProgram(Launcher& launcher, Clock& clock, const std::string& program,
                           const std::string& parameters, bool hidden);
+
+// A Start_Program as a caller hands it on: the main window's waits without freezing the window.
+using StartProgramFn = std::function<LaunchResult(const std::string& program,
+                                                  const std::string& parameters, bool hidden)>;
 
 } // namespace kw

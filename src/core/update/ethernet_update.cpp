@@ -124,6 +124,16 @@ Status compileXmlParameter(const fs::path& jobFile, const std::string& ipAddress
 EthernetUpdateResult updateOverEthernet(const AppState& state, const std::string& ipAddress,
                                         const JobOptions& options, Launcher& launcher,
                                         Clock& clock) {
+    return updateOverEthernet(state, ipAddress, options,
+                              [&launcher, &clock](const std::string& program,
+                                                  const std::string& parameters, bool hidden) {
+                                  return startProgram(launcher, clock, program, parameters, hidden);
+                              });
+}
+
+EthernetUpdateResult updateOverEthernet(const AppState& state, const std::string& ipAddress,
+                                        const JobOptions& options,
+                                        const StartProgramFn& startProgram) {
     EthernetUpdateResult result;
     result.tool = state.Program_Dir / kEthernetToolName;
     const Status written = compileXmlParameter(jobFilePath(state), ipAddress, options, state);
@@ -132,7 +142,7 @@ EthernetUpdateResult updateOverEthernet(const AppState& state, const std::string
         result.error = written.error;
         return result;
     }
-    switch (startProgram(launcher, clock, pathText(result.tool), "", false)) {
+    switch (startProgram(pathText(result.tool), "", false)) {
     case LaunchResult::NotStarted:
         result.kind = EthernetUpdateResult::Kind::ToolNotStarted;
         break;

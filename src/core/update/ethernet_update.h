@@ -4,6 +4,7 @@
 
 #include "core/io/atomic_file.h"
 #include "core/project/app_state.h"
+#include "core/project/project_store.h"
 #include "core/services.h"
 
 #include <array>
@@ -19,6 +20,8 @@ inline constexpr const char* kEthernetToolName = "Lan_Loader.exe";
 inline constexpr const char* kK60FirmwareName = "sim52917.sim";
 inline constexpr const char* kEsp32FirmwareName = "sim52917_ESP32.sim";
 inline constexpr const char* kJobTitle = "Wendrix - KW52917 - Lan_Loader Ethernet Update";
+// The caption over the address fields; the same in every language.
+inline constexpr const char* kIpAddressCaption = "Insert the IP Address of the device";
 
 // The texts of E_IP1 to E_IP4.
 using IpParts = std::array<std::string, 4>;
@@ -69,5 +72,10 @@ struct EthernetUpdateResult {
 EthernetUpdateResult updateOverEthernet(const AppState& state, const std::string& ipAddress,
                                         const JobOptions& options, Launcher& launcher,
                                         Clock& clock);
+// The same with the tool started through `startProgram`, the screen's way to the main window's
+// Start_Program.
+EthernetUpdateResult updateOverEthernet(const AppState& state, const std::string& ipAddress,
+                                        const JobOptions& options,
+                                        const StartProgramFn& startProgram);
 
 } // namespace kw::update

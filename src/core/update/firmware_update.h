@@ -39,6 +39,11 @@ inline constexpr std::array<const char*, 8> kPortNames{"COM1", "COM2", "COM3", "
 // The position of `name` in kPortNames ("COM3": 2), or -1.
 int portIndex(std::string_view name);
 
+// The fixed English texts of the screen: it is not re-texted when the language changes.
+inline constexpr const char* kScreenCaption = "Generate Firmware";
+inline constexpr const char* kPortCaption = "Serial port";
+inline constexpr const char* kExecuteCaption = "Execute update firmware";
+inline constexpr const char* kCloseCaption = "X";
 // The fixed English messages of the screen.
 inline constexpr const char* kMsgSxNotFound = "File *.Sx Not Found,Abort Procedure";
 inline constexpr const char* kMsgNewSxNameMissing = "File New *.Sx Not Found,Abort Procedure";

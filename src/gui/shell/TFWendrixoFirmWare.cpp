@@ -5,6 +5,7 @@
 #include "core/i18n/soft_options.h"
 #include "core/i18n/text_ids.h"
 #include "core/project/project_store.h"
+#include "gui/event_wait.h"
 #include "gui/qt_text.h"
 #include "gui/screen.h"
 #include "gui/shell/TFOpenConf.h"
@@ -331,9 +332,9 @@ void TFWendrixoFirmWare::Update_Device() {
                                                              : m_screens.TFModifyFileSx);
 }
 
-void TFWendrixoFirmWare::Start_Program(const std::string& NomeSW, const std::string& Parameter,
-                                       bool tipo) {
-    startProgram(m_ctx.launcher, m_ctx.clock, NomeSW, Parameter, tipo);
+LaunchResult TFWendrixoFirmWare::Start_Program(const std::string& NomeSW,
+                                               const std::string& Parameter, bool tipo) {
+    return startProgramKeepingWindowPainted(m_ctx.launcher, m_ctx.clock, NomeSW, Parameter, tipo);
 }
 
 void TFWendrixoFirmWare::armUpdateTimer() {

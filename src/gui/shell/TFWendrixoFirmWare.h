@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/project/device_kind.h"
+#include "core/project/project_store.h"
 #include "core/update/version_check.h"
 #include "gui/app_context.h"
 #include "gui/shell/screens.h"
@@ -49,7 +50,8 @@ public:
     // Compiles the configuration and opens the update screen of the device kind.
     void Update_Device();
     // Starts a program and waits for its end (at most 150 s); `tipo` true starts it hidden.
-    void Start_Program(const std::string& NomeSW, const std::string& Parameter, bool tipo);
+    // The window goes on painting meanwhile and takes no clicks or keys until the wait is over.
+    LaunchResult Start_Program(const std::string& NomeSW, const std::string& Parameter, bool tipo);
     void Timer_UpdateTimer();
     // Enables Timer_Update exactly when both internet options are on; the interval stays.
     void armUpdateTimer();

@@ -13,6 +13,8 @@
 #include "gui/tables/TFReceiveCANFrames_K.h"
 #include "gui/tables/TFTransmitCANFrames_A.h"
 #include "gui/tables/TFTransmitCANFrames_K.h"
+#include "gui/update/TFBootTCP.h"
+#include "gui/update/TFModifyFileSx.h"
 
 namespace kw::gui {
 
@@ -29,6 +31,14 @@ Screens createScreens(AppContext& ctx, QWidget* mainWindow) {
         hooks.checkVersion = [shell] { return shell->versionCheck().run(); };
     }
     s.TFSoftOptions = new TFSoftOptions(ctx, mainWindow, std::move(hooks));
+    auto* bootTcp = new TFBootTCP(ctx, mainWindow);
+    // The Ethernet update tool starts through the main window's program launcher.
+    if (shell)
+        bootTcp->setStartProgram(
+            [shell](const std::string& program, const std::string& parameters, bool hidden) {
+                return shell->Start_Program(program, parameters, hidden);
+            });
+    s.TFBootTCP = bootTcp;
     s.TFReceiveCANFrames_A = new TFReceiveCANFrames_A(ctx, mainWindow);
     s.TFReceiveCANFrames_K = new TFReceiveCANFrames_K(ctx, mainWindow);
     s.TFDefineRecCAN = new TFDefineRecCAN(ctx, mainWindow);
@@ -36,6 +46,7 @@ Screens createScreens(AppContext& ctx, QWidget* mainWindow) {
     s.TFTransmitCANFrames_K = new TFTransmitCANFrames_K(ctx, mainWindow);
     s.TFDefineTraCAN = new TFDefineTraCAN(ctx, mainWindow);
     s.TFParGen2 = new TFParGen2(ctx, mainWindow);
+    s.TFModifyFileSx = new TFModifyFileSx(ctx, mainWindow);
     return s;
 }
 

@@ -1,7 +1,7 @@
 // The Ethernet update: Valid_IP, the job file "Lan_Loader.xml" and the start of the update tool.
+#include "core/update/ethernet_update.h"
 #include "support/fakes.h"
 #include "support/test_files.h"
-#include "core/update/ethernet_update.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
@@ -177,6 +177,45 @@ TEST_F(EthernetUpdate, JobThatCannotBeWrittenStartsNoTool) {
     EXPECT_NE(r.error.find((dir.path() / "missing" / "Lan_Loader.xml").string()), std::string::npos)
         << r.error;
     EXPECT_TRUE(launcher.started.empty());
+}
+
+// The screen hands the start to the main window's Start_Program: it is asked once, after the job
+// is on disk, for the tool without arguments in a normal window, and its answer is the result.
+TEST_F(EthernetUpdate, ToolGoesThroughTheGivenStartProgram) {
+    const struct {
+        LaunchResult launch;
+        EthernetUpdateResult::Kind kind;
+    } cases[] = {{LaunchResult::Ended, EthernetUpdateResult::Kind::ToolEnded},
+                 {LaunchResult::Abandoned, EthernetUpdateResult::Kind::ToolAbandoned},
+                 {LaunchResult::NotStarted, EthernetUpdateResult::Kind::ToolNotStarted}};
+    for (const auto& c : cases) {
+        std::filesystem::remove(dir.path() / "Lan_Loader.xml");
+        std::vector<std::string> calls;
+        const EthernetUpdateResult r = updateOverEthernet(
+            state, "10.0.0.7", {},
+            [&](const std::string& program, const std::string& parameters, bool hidden) {
+                calls.push_back(
+                    program + "|" + parameters + "|" + (hidden ? "hidden" : "shown") + "|" +
+                    (std::filesystem::exists(dir.path() / "Lan_Loader.xml") ? "job written"
+                                                                            : "no job"));
+                return c.launch;
+            });
+        EXPECT_EQ(r.kind, c.kind);
+        EXPECT_EQ(calls, std::vector<std::string>{(dir.path() / "Lan_Loader.exe").string() +
+                                                  "||shown|job written"});
+    }
+}
+
+TEST_F(EthernetUpdate, JobThatCannotBeWrittenAsksForNoStart) {
+    state.setProgramDir(dir.path() / "missing");
+    int calls = 0;
+    const EthernetUpdateResult r = updateOverEthernet(
+        state, "10.0.0.7", {}, [&](const std::string&, const std::string&, bool) {
+            ++calls;
+            return LaunchResult::Ended;
+        });
+    EXPECT_EQ(r.kind, EthernetUpdateResult::Kind::JobNotWritten);
+    EXPECT_EQ(calls, 0);
 }
 
 } // namespace

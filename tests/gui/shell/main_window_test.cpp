@@ -11,15 +11,19 @@
 #include "gui/shell/TFWendrixoFirmWare.h"
 #include "gui/shell/maker_links.h"
 #include "gui/shell/screens.h"
+#include "gui/update/TFBootTCP.h"
 #include "support/project_documents.h"
 #include "support/test_files.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <qpa/qwindowsysteminterface.h>
 
 using namespace kw;
 using namespace kw::gui;
@@ -120,6 +124,8 @@ private slots:
     void updateDeviceWritesImagesBeforeTheUpdateScreen();
     void updateDeviceErrorIsShownAndOpensNothing_data();
     void updateDeviceErrorIsShownAndOpensNothing();
+    void updateDeviceOpensTheUpdateScreens();
+    void startProgramPaintsAndHoldsInputUntilTheEnd();
 };
 
 void MainWindowTest::firstStartCreatesFoldersAndCloseWritesDefaults() {
@@ -646,6 +652,113 @@ void MainWindowTest::updateDeviceErrorIsShownAndOpensNothing() {
     QVERIFY2(errors[0].find(ss(message)) != std::string::npos, errors[0].c_str());
     QCOMPARE(readBytes(bin / "bank1.bin"), std::string("earlier image"));
     QCOMPARE(std::distance(fs::directory_iterator(bin), fs::directory_iterator()), 1);
+}
+
+// "Update Device" compiles, then opens the real screen of the device kind: the Ethernet update
+// starts its tool through the main window's launcher; the firmware screen looks for the firmware.
+void MainWindowTest::updateDeviceOpensTheUpdateScreens() {
+    Shell shell(settingsWith("Plant1", false, false), {"Plant1"});
+    AppState& state = shell.app.state;
+    writeBytes(state.File_ParGen, parGenText({{"Select_Device", "Device With Ethernet Port"}}));
+    shell.app.pinger.script = {FakePinger::Scripted{}, FakePinger::Scripted{}};
+    state.settings.ipaddress = "10.0.0.7";
+    shell.app.launcher.pollsUntilEnd = 3;
+    shell.app.dialogs.script("TFBootTCP", FakeDialogRunner::drive([](QDialog& d) {
+                                 buttonBy(d, "Ping")->click();
+                                 buttonBy(d, "Next")->click();
+                                 buttonBy(d, "Configuration")->click();
+                                 buttonBy(d, "Execute update firmware")->click();
+                             }));
+    shell.button("Btn_CreateBin")->click();
+    QCOMPARE(shell.app.dialogs.ran, std::vector<QString>{"TFBootTCP"});
+    QVERIFY(shell.app.prompts.shown.empty());
+    QCOMPARE(shell.app.launcher.started,
+             (std::vector<FakeLauncher::Started>{
+                 {pathText(state.Program_Dir / "Lan_Loader.exe"), "", false}}));
+    QCOMPARE(shell.app.launcher.polls, 4); // waited until the tool ended
+    QVERIFY(fs::is_regular_file(state.Program_Dir / "Lan_Loader.xml"));
+    QVERIFY(fs::is_regular_file(state.Project_Dir / "bin" / "bank_K60.bin"));
+
+    writeBytes(state.File_ParGen, parGenText({{"Select_Device", "Device Without Ethernet Port"}}));
+    bool executeEnabled = true;
+    shell.app.dialogs.script("TFModifyFileSx", FakeDialogRunner::drive([&](QDialog& d) {
+                                 executeEnabled =
+                                     buttonBy(d, "Execute update firmware")->isEnabled();
+                             }));
+    shell.button("Btn_CreateBin")->click();
+    QCOMPARE(shell.app.dialogs.ran, (std::vector<QString>{"TFBootTCP", "TFModifyFileSx"}));
+    QCOMPARE(shell.app.prompts.errors(),
+             std::vector<std::string>{"Error file SX52917.sx not found"});
+    QVERIFY(!executeEnabled);
+}
+
+// A launcher whose every look at the program lets the test see the window meanwhile.
+class WatchedLauncher : public FakeLauncher {
+public:
+    std::function<void()> onPoll;
+    bool running(Handle handle) override {
+        if (onPoll)
+            onPoll();
+        return FakeLauncher::running(handle);
+    }
+};
+
+// While Start_Program waits for the tool, the window repaints and its timers run, but a click
+// the window system delivers meanwhile waits until the tool has ended.
+void MainWindowTest::startProgramPaintsAndHoldsInputUntilTheEnd() {
+    FakeApp app;
+    WatchedLauncher launcher;
+    AppContext ctx{app.state,   app.prompts, launcher,   app.clock,
+                   app.dialogs, &app.http,   &app.pinger};
+    startUp(app.state, app.programDir());
+    TFWendrixoFirmWare window(ctx);
+    Screens screens;
+    screens.TFAbout = new StubScreen(ctx, &window, "TFAbout");
+    window.setScreens(screens);
+    QVERIFY(showActive(window));
+
+    int paints = 0;
+    class PaintCounter : public QObject {
+    public:
+        explicit PaintCounter(int& n) : m_n(n) {}
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint)
+                ++m_n;
+            return false;
+        }
+        int& m_n;
+    } counter(paints);
+    auto* info = window.findChild<QAbstractButton*>("Btn_Info");
+    info->installEventFilter(&counter);
+
+    bool timerFired = false;
+    int paintsDuringWait = 0;
+    std::vector<std::size_t> screensDuringWait;
+    launcher.pollsUntilEnd = 20;
+    launcher.onPoll = [&] {
+        if (launcher.polls == 1)
+            info->update();
+        else
+            paintsDuringWait = paints;
+        screensDuringWait.push_back(app.dialogs.ran.size());
+    };
+    QTimer::singleShot(0, &window, [&] { timerFired = launcher.polls > 0; });
+    // A click on the information button, queued as the window system queues it.
+    QWindow* handle = window.windowHandle();
+    const QPointF at = info->mapTo(&window, QPointF(info->width() / 2.0, info->height() / 2.0));
+    const QPointF global = window.mapToGlobal(at);
+    QWindowSystemInterface::handleMouseEvent<QWindowSystemInterface::AsynchronousDelivery>(
+        handle, at, global, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress);
+    QWindowSystemInterface::handleMouseEvent<QWindowSystemInterface::AsynchronousDelivery>(
+        handle, at, global, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease);
+    paints = 0;
+
+    QCOMPARE(window.Start_Program("/opt/tool/Lan_Loader.exe", "", false), LaunchResult::Ended);
+    QCOMPARE(launcher.polls, 21);
+    QVERIFY(timerFired);
+    QVERIFY(paintsDuringWait >= 1);
+    QCOMPARE(screensDuringWait, std::vector<std::size_t>(21, 0));
+    QTRY_COMPARE(app.dialogs.ran, std::vector<QString>{"TFAbout"});
 }
 
 KW_GUI_TEST(MainWindowTest)
