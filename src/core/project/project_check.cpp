@@ -236,4 +236,10 @@ std::string problemList(const std::vector<ProjectProblem>& problems, const Strin
     return out;
 }
 
+std::string compileAnywayQuestion(const std::vector<ProjectProblem>& problems,
+                                  const StringTable& texts) {
+    return texts.text(own::kProblemsHeading) + "\n\n" + problemList(problems, texts) + "\n" +
+           texts.text(own::kCompileAnyway);
+}
+
 } // namespace kw

@@ -38,4 +38,9 @@ std::string problemsJson(const std::vector<ProjectProblem>& problems);
 std::string problemList(const std::vector<ProjectProblem>& problems, const StringTable& texts,
                         std::size_t shown = 20);
 
+// What "Update Device" asks before compiling a project with problems: the heading, the list of
+// the first 20 and whether to compile anyway.
+std::string compileAnywayQuestion(const std::vector<ProjectProblem>& problems,
+                                  const StringTable& texts);
+
 } // namespace kw

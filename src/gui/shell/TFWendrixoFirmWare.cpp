@@ -2,6 +2,7 @@
 #include "gui/shell/TFWendrixoFirmWare.h"
 
 #include "core/compiler/compiler.h"
+#include "core/project/project_check.h"
 #include "core/i18n/soft_options.h"
 #include "core/i18n/text_ids.h"
 #include "core/project/project_store.h"
@@ -320,6 +321,12 @@ DeviceKind TFWendrixoFirmWare::Select_Type_377() const {
 }
 
 void TFWendrixoFirmWare::Update_Device() {
+    // Every problem a screen or the device would refuse is listed before anything is compiled.
+    const ProjectCheck check = checkProject(m_ctx.state.Project_Dir, m_ctx.state.strings);
+    if (!check.problems.empty() &&
+        m_ctx.prompts.confirm(compileAnywayQuestion(check.problems, m_ctx.state.strings)) !=
+            Answer::Yes)
+        return;
     // The images of both device kinds are written whole or not at all; an error ends the
     // operation before any update screen opens.
     const compiler::SaveResult result =

@@ -125,6 +125,7 @@ private slots:
     void updateDeviceErrorIsShownAndOpensNothing_data();
     void updateDeviceErrorIsShownAndOpensNothing();
     void updateDeviceOpensTheUpdateScreens();
+    void updateDeviceListsProblemsAndAsksFirst();
     void startProgramPaintsAndHoldsInputUntilTheEnd();
 };
 
@@ -605,7 +606,8 @@ void MainWindowTest::updateDeviceWritesImagesBeforeTheUpdateScreen() {
     Shell shell(settingsWith("Plant1", false, false), {"Plant1"}, true);
     const AppState& state = shell.app.state;
     writeBytes(state.File_ParGen, parGenText({{"Select_Device", "Device Without Ethernet Port"}}));
-    writeBytes(state.File_RCobDef, "<COBID><row CobID=\"0x181\" Dimensin=\"8\"/></COBID>");
+    writeBytes(state.File_RCobDef,
+               "<COBID><row CobID=\"0x181\" Dimensin=\"8\" Mnemonic=\"\"/></COBID>");
     writeBytes(state.File_RInfoCob,
                "<RInfoCob><row Index=\"100\" NrPdo=\"1\" PosComp=\"33\"/></RInfoCob>");
     shell.button("Btn_CreateBin")->click();
@@ -645,13 +647,40 @@ void MainWindowTest::updateDeviceErrorIsShownAndOpensNothing() {
     const fs::path bin = shell.app.state.Project_Dir / "bin";
     writeBytes(bin / "bank1.bin", "earlier image");
     writeBytes(shell.app.state.Project_Dir / ss(file), ss(text));
+    shell.app.prompts.answers = {Answer::Yes}; // compile in spite of the problems found
     shell.button("Btn_CreateBin")->click();
+    QCOMPARE(shell.app.prompts.questions().size(), std::size_t(1));
     QVERIFY(shell.app.dialogs.ran.empty());
     const auto errors = shell.app.prompts.errors();
     QCOMPARE(errors.size(), std::size_t(1));
     QVERIFY2(errors[0].find(ss(message)) != std::string::npos, errors[0].c_str());
     QCOMPARE(readBytes(bin / "bank1.bin"), std::string("earlier image"));
     QCOMPARE(std::distance(fs::directory_iterator(bin), fs::directory_iterator()), 1);
+}
+
+// Problems found by the whole-project check are listed before compiling; No compiles nothing.
+void MainWindowTest::updateDeviceListsProblemsAndAsksFirst() {
+    Shell shell(settingsWith("Plant1", false, false), {"Plant1"}, true);
+    const AppState& state = shell.app.state;
+    writeBytes(state.File_ParGen, parGenText({{"IDDev_Ser", "300"}}));
+    std::string rows;
+    for (int i = 1; i <= 22; ++i)
+        rows += "<row CobID=\"" + std::to_string(i) + "\" Dimensin=\"9\" Mnemonic=\"\"/>";
+    writeBytes(state.File_RCobDef, "<COBID>" + rows + "</COBID>");
+    shell.button("Btn_CreateBin")->click();
+    const auto questions = shell.app.prompts.questions();
+    QCOMPARE(questions.size(), std::size_t(1));
+    const std::string& q = questions[0];
+    QVERIFY2(q.starts_with("The check of the configuration found these problems:\n\n"
+                           "ParGen.xml:IDDev_Ser: Error! Modbus Slave - ID Device must be a "
+                           "number between 1 and 247.\n"
+                           "RCobDef.xml:row 1: Error row 1!! Dimension must be between 1 and 8\n"),
+             q.c_str());
+    QVERIFY2(q.ends_with("RCobDef.xml:row 19: Error row 19!! Dimension must be between 1 and 8\n"
+                         "and 3 more\n\nCompile the configuration anyway?"),
+             q.c_str());
+    QVERIFY(shell.app.dialogs.ran.empty());
+    QVERIFY(!fs::exists(state.Project_Dir / "bin" / "bank1.bin"));
 }
 
 // "Update Device" compiles, then opens the real screen of the device kind: the Ethernet update
