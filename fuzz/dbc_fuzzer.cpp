@@ -78,8 +78,8 @@ public:
             body += "BO_ " + id + " " + shortName(m.name, later, "BO_ " + id) + ": " +
                     std::to_string(m.length) + " " +
                     (m.senders.empty() ? std::string(kNoNode) : node(m.senders[0])) + "\n";
-            for (std::size_t k = 0; k < m.signals.size(); ++k) {
-                const Signal& s = m.signals[k];
+            for (std::size_t k = 0; k < m.signalList.size(); ++k) {
+                const Signal& s = m.signalList[k];
                 // Entries name a signal by identifier and name: a second signal of that name
                 // under the same identifier gets a stand-in of its own.
                 const bool repeated = !m_signalNames.insert({m.rawId, s.name}).second;
@@ -187,10 +187,10 @@ bool sameMessage(const Message& a, const Message& b, bool sharedIdentifier) {
     if (!(a.name == b.name && a.rawId == b.rawId && a.id == b.id && a.extended == b.extended &&
           a.fd == b.fd && a.length == b.length && (sharedIdentifier || a.senders == b.senders) &&
           a.cycleTimeMs == b.cycleTimeMs && a.comment == b.comment && a.problems == b.problems &&
-          a.signals.size() == b.signals.size()))
+          a.signalList.size() == b.signalList.size()))
         return false;
-    for (std::size_t i = 0; i < a.signals.size(); ++i)
-        if (!sameSignal(a.signals[i], b.signals[i]))
+    for (std::size_t i = 0; i < a.signalList.size(); ++i)
+        if (!sameSignal(a.signalList[i], b.signalList[i]))
             return false;
     return true;
 }
@@ -219,7 +219,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             check(!describe(p, english()).empty());
         for (const std::string& s : m.senders)
             check(kw::isValidUtf8(s) && s != kNoNode);
-        for (const Signal& s : m.signals) {
+        for (const Signal& s : m.signalList) {
             // A signal's SG_ line lies between its BO_ line and the next message's.
             check(s.line > m.line && s.line < nextLine);
             check(kw::isValidUtf8(s.name) && kw::isValidUtf8(s.unit) && kw::isValidUtf8(s.comment));

@@ -4,20 +4,26 @@
 #include "cli/clocks.h"
 #include "core/compiler/compiler.h"
 #include "core/compiler/image_dump.h"
+#include "core/dbc/dbc_import.h"
 #include "core/dbc/dbc_reader.h"
 #include "core/i18n/string_table.h"
 #include "core/i18n/text_ids.h"
 #include "core/io/atomic_file.h"
-#include "core/project/project_check.h"
 #include "core/project/app_state.h"
+#include "core/project/project_check.h"
+#include "core/project/project_store.h"
+#include "core/tables/frame_list.h"
 #include "core/tables/register_map.h"
+#include "core/text/convert.h"
 #include "core/text/json.h"
 #include "core/update/ethernet_update.h"
 #include "core/update/firmware_update.h"
 #include "core/update/srecord.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <optional>
 
 namespace kw::cli {
@@ -93,6 +99,20 @@ constexpr const char* kUsage =
     "                          prints them as a JSON array. Lines that cannot be read are\n"
     "                          reported on standard error; the rest is listed.\n"
     "                          Example: kw52917 dbc-list network.dbc --format json\n"
+    "  import-dbc PROJECT_DIR rx|tx FILE.dbc [--message NAME]... [--all]\n"
+    "           [--registers-from N]\n"
+    "                          Append the messages NAME (or --all of them) of the CAN database\n"
+    "                          FILE.dbc to the receive (rx) or transmit (tx) frame list after\n"
+    "                          its last frame: Cob-ID in hexadecimal, dimension, mnemonic, and\n"
+    "                          with Ethernet port the type (and on tx the cycle time as timer).\n"
+    "                          --registers-from N binds every signal that fills whole bytes to\n"
+    "                          a register of the map, indices from N up, passing over those in\n"
+    "                          use. Messages that cannot be imported are listed on standard\n"
+    "                          error. Both documents are written together, then the project is\n"
+    "                          checked as by \"check\". Exit 0: imported; 1: nothing could be\n"
+    "                          imported; 2: wrong arguments or an unreadable project or file.\n"
+    "                          Example: kw52917 import-dbc PROJECTS/Plant1 rx network.dbc\n"
+    "                          --message EngineStatus --registers-from 100\n"
     "  --help                  Show this help.\n"
     "                          Example: kw52917 --help\n"
     "  --version               Show the program version.\n"
@@ -493,8 +513,8 @@ void printDbcJson(const dbc::Database& db, const StringTable& texts, std::ostrea
             << ", \"senders\": " << jsonStrings(m.senders) << ", \"cycle_time_ms\": "
             << (m.cycleTimeMs ? std::to_string(*m.cycleTimeMs) : std::string("null"))
             << ", \"problems\": " << jsonStrings(problems) << ", \"signals\": [";
-        for (std::size_t k = 0; k < m.signals.size(); ++k) {
-            const dbc::Signal& s = m.signals[k];
+        for (std::size_t k = 0; k < m.signalList.size(); ++k) {
+            const dbc::Signal& s = m.signalList[k];
             out << (k ? ",\n  " : "\n  ") << "{\"name\": " << jsonString(s.name)
                 << ", \"start\": " << s.start << ", \"length\": " << s.length
                 << ", \"byte_order\": \"" << byteOrderName(s.byteOrder) << "\""
@@ -503,7 +523,7 @@ void printDbcJson(const dbc::Database& db, const StringTable& texts, std::ostrea
                 << ", \"mappable\": "
                 << (dbc::registerBytes(s, m.length).mappable() ? "true" : "false") << "}";
         }
-        out << (m.signals.empty() ? "]}" : "\n ]}");
+        out << (m.signalList.empty() ? "]}" : "\n ]}");
     }
     out << (db.messages.empty() ? "]\n" : "\n]\n");
 }
@@ -524,7 +544,7 @@ void printDbcText(const dbc::Database& db, const StringTable& texts, std::ostrea
         out << "\n";
         for (const dbc::MessageProblem& p : m.problems)
             out << "  ! " << dbc::describe(p, texts) << "\n";
-        for (const dbc::Signal& s : m.signals) {
+        for (const dbc::Signal& s : m.signalList) {
             out << "  " << s.name << ": start " << s.start << ", " << s.length
                 << (s.length == 1 ? " bit, " : " bits, ")
                 << (s.byteOrder == dbc::ByteOrder::LittleEndian ? "little endian, "
@@ -584,6 +604,188 @@ int dbcList(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     return out.good() ? 0 : 1;
 }
 
+// The chosen messages of the database: --all, or every message of each --message name, each
+// once, in the order named.
+std::optional<std::vector<const dbc::Message*>>
+chosenMessages(const dbc::Database& db, bool all, const std::vector<std::string>& names,
+               const std::string& file, std::ostream& err) {
+    std::vector<const dbc::Message*> chosen;
+    if (all) {
+        for (const dbc::Message& m : db.messages)
+            chosen.push_back(&m);
+        return chosen;
+    }
+    for (const std::string& name : names) {
+        bool found = false;
+        for (const dbc::Message& m : db.messages) {
+            if (m.name != name)
+                continue;
+            found = true;
+            if (std::find(chosen.begin(), chosen.end(), &m) == chosen.end())
+                chosen.push_back(&m);
+        }
+        if (!found) {
+            err << "kw52917 import-dbc: " << file << " has no message \"" << name << "\"\n";
+            return std::nullopt;
+        }
+    }
+    return chosen;
+}
+
+int importDbc(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    std::vector<std::string> positional, names;
+    bool all = false;
+    std::optional<int> firstRegister;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--help" || a == "-h") {
+            out << kUsage;
+            return 0;
+        }
+        if (a == "--message") {
+            const auto name = optionValue(args, i, "import-dbc", "a message name", err);
+            if (!name)
+                return 2;
+            names.push_back(*name);
+        } else if (a == "--all") {
+            all = true;
+        } else if (a == "--registers-from") {
+            const auto value = optionValue(args, i, "import-dbc", "a register index", err);
+            if (!value)
+                return 2;
+            const auto index = toInt32(*value);
+            if (!index || *index < 0 || *index > tables::kMaxModbusIndex) {
+                err << "kw52917 import-dbc: --registers-from needs a register index between 0 "
+                       "and 65535, not \""
+                    << *value << "\"\n";
+                return 2;
+            }
+            firstRegister = *index;
+        } else if (positional.size() < 3 && !a.starts_with("-")) {
+            positional.push_back(a);
+        } else {
+            err << "kw52917 import-dbc: unexpected argument \"" << a << "\"\n" << kUsage;
+            return 2;
+        }
+    }
+    if (positional.size() < 3 || (positional[1] != "rx" && positional[1] != "tx")) {
+        err << "kw52917 import-dbc: expected PROJECT_DIR rx|tx FILE.dbc\n" << kUsage;
+        return 2;
+    }
+    if (!all && names.empty()) {
+        err << "kw52917 import-dbc: name the messages with --message NAME, or give --all\n";
+        return 2;
+    }
+    namespace fs = std::filesystem;
+    const fs::path dir = positional[0];
+    const fs::path file = positional[2];
+    const bool receive = positional[1] == "rx";
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec)) {
+        err << "kw52917 import-dbc: The project folder \"" << pathText(dir)
+            << "\" does not exist\n";
+        return 2;
+    }
+
+    AppState app;
+    app.Project_Dir = dir;
+    app.setFiles();
+    app.strings.setEnglishTexts();
+    const StringTable& texts = app.strings;
+    const dbc::DbcFile read = dbc::readDbcFile(file, texts);
+    if (!read.ok()) {
+        err << "kw52917 import-dbc: " << read.error << "\n";
+        return 2;
+    }
+    for (const dbc::LineProblem& p : read.database.problems)
+        err << pathText(file) << ": " << dbc::describe(p, texts) << "\n";
+    const auto chosen = chosenMessages(read.database, all, names, pathText(file), err);
+    if (!chosen)
+        return 2;
+
+    // The documents as the screens load them. A list or map that cannot be read whole would lose
+    // rows when written again, so the import stops before it changes anything.
+    const xml::Document parGen = xml::Document::fromFile(app.File_ParGen);
+    if (parGen.state() == xml::LoadState::Malformed) {
+        err << "kw52917 import-dbc: " << parGen.error() << "\n";
+        return 2;
+    }
+    const bool withEthernet = selectType377(app.File_ParGen) == DeviceKind::WithEthernet;
+    const tables::FrameListKind kind =
+        receive
+            ? (withEthernet ? tables::FrameListKind::ReceiveK : tables::FrameListKind::ReceiveA)
+            : (withEthernet ? tables::FrameListKind::TransmitK : tables::FrameListKind::TransmitA);
+    const std::unique_ptr<tables::FrameList> list = tables::makeFrameList(kind);
+    list->clear();
+    list->readPortFormat(parGen);
+    const xml::Document listDocument = xml::Document::fromFile(list->path(app));
+    const tables::LoadReport loaded = list->load(listDocument, texts);
+    std::vector<std::string> stops;
+    if (loaded.malformed)
+        stops.push_back(listDocument.error());
+    else if (loaded.stoppedAtRow != 0 || loaded.droppedRows != 0)
+        stops.insert(stops.end(), loaded.messages.begin(), loaded.messages.end());
+    else if (loaded.loadedRows > list->listLength())
+        stops.push_back(std::string(list->fileName()) + ": row " +
+                        std::to_string(list->listLength() + 1) +
+                        " has no Cob-ID, so saving would drop the rows after it.");
+    // The map is read against the list as it will be written: a row bound to no frame of it
+    // would be dropped, or taken over by an imported frame.
+    tables::RegisterMap map(receive ? tables::MapKind::Receive : tables::MapKind::Transmit);
+    const xml::Document mapDocument = xml::Document::fromFile(map.documentPath(app));
+    const tables::MapLoadReport mapLoaded =
+        map.load(parGen, xml::Document::fromText(list->documentText(), list->fileName()),
+                 mapDocument, texts);
+    if (stops.empty() && mapDocument.state() == xml::LoadState::Malformed)
+        stops.push_back(mapDocument.error());
+    else if (stops.empty() && (!mapLoaded.mapComplete || mapLoaded.droppedRows > 0))
+        stops.insert(stops.end(), mapLoaded.messages.begin(), mapLoaded.messages.end());
+    if (!stops.empty()) {
+        for (const std::string& message : stops)
+            err << "kw52917 import-dbc: " << message << "\n";
+        err << "kw52917 import-dbc: nothing was imported; mend the project first (kw52917 "
+               "check lists its problems)\n";
+        return 2;
+    }
+
+    const dbc::ImportResult result = dbc::importMessages(
+        *list, *chosen, texts, firstRegister ? &map : nullptr, firstRegister.value_or(0));
+    if (const std::string refused = result.refusedMessage(pathText(file), texts); !refused.empty())
+        err << "kw52917 import-dbc: " << refused << "\n";
+    if (!result.imported())
+        return 1;
+
+    std::vector<PendingFile> files{{list->path(app), list->documentText()}};
+    if (firstRegister)
+        files.push_back({map.documentPath(app), map.documentText()});
+    if (const Status saved = saveFilesAtomic(files); !saved.ok()) {
+        err << "kw52917 import-dbc: " << saved.error << "\n";
+        return 1;
+    }
+    const tables::Table& table = list->table();
+    for (const dbc::ImportedRow& r : result.rows)
+        out << list->fileName() << ": row " << r.row << ": Cob-ID " << table.cell(r.row, 1) << ", "
+            << r.message->name << "\n";
+    for (const dbc::PlannedBinding& b : result.bindings) {
+        out << map.documentName() << ": register " << b.index << ": " << b.message->name << "."
+            << b.signal->name << ", frame " << b.frame + 1 << ", high byte ";
+        out << (b.highByte ? std::to_string(b.highByte) : std::string("none")) << ", low byte "
+            << b.lowByte << "\n";
+    }
+    for (const PendingFile& f : files)
+        out << "written: " << pathText(f.path) << "\n";
+
+    const ProjectCheck checked = checkProject(dir, texts);
+    if (!checked.readable()) {
+        err << "kw52917 import-dbc: " << checked.error << "\n";
+    } else {
+        for (const ProjectProblem& p : checked.problems)
+            out << p.line() << "\n";
+        out << texts.format(txt::own::kProblemsFound, {std::to_string(checked.problems.size())})
+            << "\n";
+    }
+    return out.good() ? 0 : 1;
+}
 
 } // namespace
 
@@ -609,6 +811,8 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         return check(args, out, err);
     if (cmd == "dbc-list")
         return dbcList(args, out, err);
+    if (cmd == "import-dbc")
+        return importDbc(args, out, err);
     if (cmd == "export-csv")
         return exportCsv(args, out, err);
     if (cmd == "import-csv")

@@ -8,6 +8,8 @@
 #include "gui/qt_text.h"
 #include "gui/shell/TFWendrixoFirmWare.h"
 #include "gui/shell/screens.h"
+#include "gui/tables/TFDbcImport.h"
+#include "gui/tables/TFDefineRecCAN.h"
 #include "support/test_files.h"
 
 #include <QAbstractButton>
@@ -139,8 +141,17 @@ void TranslationFitTest::everyScreenFits() {
     };
     for (Screen* s :
          {screens.TFNew_Project, screens.TFOpenConf, screens.TFSoftOptions, screens.TFParGen2,
-          screens.TFReceiveCANFrames_K, screens.TFTransmitCANFrames_K})
+          screens.TFReceiveCANFrames_K, screens.TFTransmitCANFrames_K, screens.TFDefineRecCAN,
+          screens.TFDefineTraCAN})
         check(s);
+    // The DBC import's picker, opened on demand: on a frame list, and with the signals of a map.
+    dbc::MessageChoice choice(dbc::parseDbc(readBytes(fixture("dbc/import_cases.dbc"))));
+    TFDbcImport listPicker(app.ctx, choice, "import_cases.dbc", nullptr, &window);
+    check(&listPicker);
+    screens.TFDefineRecCAN->FormShow();
+    TFDbcImport mapPicker(app.ctx, choice, "import_cases.dbc",
+                          &static_cast<TFDefineRecCAN*>(screens.TFDefineRecCAN)->map(), &window);
+    check(&mapPicker);
     openProject(app.state, "WithoutEthernet");
     for (Screen* s :
          {screens.TFParGen2, screens.TFReceiveCANFrames_A, screens.TFTransmitCANFrames_A})

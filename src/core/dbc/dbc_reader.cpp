@@ -685,7 +685,7 @@ private:
                 s.receivers.emplace_back(t.text);
         }
         skipRestOfLine();
-        m_db.messages.back().signals.push_back(std::move(s));
+        m_db.messages.back().signalList.push_back(std::move(s));
     }
 
     static bool multiplexMarker(std::string_view w, Signal& s) {
@@ -982,7 +982,7 @@ private:
     void forSignals(std::uint32_t rawId, std::string_view name, Apply apply) {
         const auto range = m_byId.equal_range(rawId);
         for (auto it = range.first; it != range.second; ++it)
-            for (Signal& s : m_db.messages[it->second].signals)
+            for (Signal& s : m_db.messages[it->second].signalList)
                 if (s.name == name)
                     apply(s);
     }
@@ -1105,7 +1105,7 @@ private:
             if (const AttributeValue* n = lastAttribute(m.attributes, kMessageLongName);
                 n && !n->value.empty())
                 m.name = n->value;
-            for (Signal& s : m.signals)
+            for (Signal& s : m.signalList)
                 if (const AttributeValue* n = lastAttribute(s.attributes, kSignalLongName);
                     n && !n->value.empty())
                     s.name = n->value;
@@ -1122,7 +1122,7 @@ private:
             for (Message& m : m_db.messages) {
                 for (std::string& s : m.senders)
                     rename(s);
-                for (Signal& s : m.signals)
+                for (Signal& s : m.signalList)
                     for (std::string& r : s.receivers)
                         rename(r);
             }

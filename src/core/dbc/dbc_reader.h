@@ -93,7 +93,8 @@ struct Message {
     std::optional<std::uint32_t> cycleTimeMs; // GenMsgCycleTime or its default; none when 0
     std::string frameFormat;                  // VFrameFormat text, empty when none applies
     std::string comment;
-    std::vector<Signal> signals; // in file order
+    // In file order. Not named "signals", which Qt takes for a keyword.
+    std::vector<Signal> signalList;
     std::vector<AttributeValue> attributes;
     std::vector<MessageProblem> problems; // a message with problems cannot be imported
     int line = 0;

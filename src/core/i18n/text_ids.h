@@ -382,4 +382,48 @@ inline constexpr int kBeyondFrame = 841;
 inline constexpr int kBeyondByte8 = 842;
 } // namespace dbc
 
+// The DBC import: the button of the frame list and register map screens, the picker
+// TFDbcImport and the messages of messages and signals that were not imported.
+namespace dbc_import {
+inline constexpr int kImportDbc = 844;
+inline constexpr int kTitle = 845;
+inline constexpr int kDescription = 846;
+inline constexpr int kFile = 847;
+inline constexpr int kFilter = 848;
+inline constexpr int kSelectAll = 849;
+inline constexpr int kSelectNone = 850;
+inline constexpr int kOk = 851;
+inline constexpr int kCancel = 852;
+inline constexpr int kColName = 853;
+inline constexpr int kColIdentifier = 854;
+inline constexpr int kColLength = 855;
+inline constexpr int kColSender = 856;
+inline constexpr int kColCycleTime = 857;
+inline constexpr int kColMappable = 858;
+inline constexpr int kExtendedId = 859;
+inline constexpr int kSignals = 860;
+inline constexpr int kStartIndex = 861;
+inline constexpr int kColSignal = 862;
+inline constexpr int kColStartBit = 863;
+inline constexpr int kColBits = 864;
+inline constexpr int kColByteOrder = 865;
+inline constexpr int kColHighByte = 866;
+inline constexpr int kColLowByte = 867;
+inline constexpr int kColRegister = 868;
+inline constexpr int kLittleEndian = 869;
+inline constexpr int kBigEndian = 870;
+inline constexpr int kNotMappable = 871;
+inline constexpr int kNotImported = 872;
+inline constexpr int kRefusedFd = 873;
+inline constexpr int kRefused29On11 = 874;
+inline constexpr int kRefusedInList = 875;
+inline constexpr int kRefusedListFull = 876;
+inline constexpr int kRefusedProblem = 877;
+inline constexpr int kRefusedNoData = 878;
+inline constexpr int kRefusedNotInList = 879;
+inline constexpr int kRefusedNoIndex = 880;
+inline constexpr int kLinesNotRead = 881;
+inline constexpr int kRefusedNoMappable = 882;
+} // namespace dbc_import
+
 } // namespace kw::txt

@@ -289,6 +289,15 @@ MapLoadReport RegisterMap::load(const xml::Document& parGen, const xml::Document
     return report;
 }
 
+void RegisterMap::appendFrame(TCAN_Frame frame) {
+    m_frames.push_back(std::move(frame));
+}
+
+void RegisterMap::appendBinding(int frame, TMod_Reg binding) {
+    if (frame >= 0 && frame < int(m_frames.size()))
+        m_frames[std::size_t(frame)].Lista_Mod_Reg.push_back(std::move(binding));
+}
+
 MapLoadReport RegisterMap::load(const AppState& app) {
     return load(xml::Document::fromFile(app.File_ParGen),
                 xml::Document::fromFile(frameListPath(app)),

@@ -186,6 +186,11 @@ public:
     // Btn_Click's dispatch. True when the map or the green fields changed.
     bool press(MapButton button, ModRegCopy& copy, const StringTable& t, Prompts& prompts);
 
+    // The way in for imports: a frame appended to the list as the frame list will hold it, and a
+    // binding appended to frame `frame` (0-based). Both count as changes.
+    void appendFrame(TCAN_Frame frame);
+    void appendBinding(int frame, TMod_Reg binding);
+
     // The map document as OK writes it: the root, the version comment, one "row" per binding
     // grouped by frame.
     xml::Writer document() const;

@@ -1,7 +1,9 @@
 // The frame list screens' shared body.
 #include "gui/tables/frame_list_screen.h"
 
+#include "core/dbc/dbc_import.h"
 #include "core/i18n/text_ids.h"
+#include "gui/tables/TFDbcImport.h"
 #include "gui/widgets/screen_layout.h"
 #include "gui/widgets/text_grid.h"
 #include "gui/widgets/title_panel.h"
@@ -29,6 +31,7 @@ FrameListScreen::FrameListScreen(AppContext& context, tables::FrameListKind kind
         Btn_CopyRow = newButton(this, "Btn_CopyRow");
         Btn_PasteRow = newButton(this, "Btn_PasteRow");
     }
+    Btn_ImportDbc = newButton(this, "Btn_ImportDbc");
     Btn_OK = newButton(this, "Btn_OK");
     Btn_Cancel = newButton(this, "Btn_Cancel");
 
@@ -38,6 +41,7 @@ FrameListScreen::FrameListScreen(AppContext& context, tables::FrameListKind kind
         connect(Btn_CopyRow, &QPushButton::clicked, this, &FrameListScreen::Btn_CopyRowClick);
         connect(Btn_PasteRow, &QPushButton::clicked, this, &FrameListScreen::Btn_PasteRowClick);
     }
+    connect(Btn_ImportDbc, &QPushButton::clicked, this, &FrameListScreen::Btn_ImportDbcClick);
     connect(Btn_OK, &QPushButton::clicked, this, &FrameListScreen::Btn_OKClick);
     connect(Btn_Cancel, &QPushButton::clicked, this, [this] { closeCancelled(); });
 
@@ -49,6 +53,8 @@ FrameListScreen::FrameListScreen(AppContext& context, tables::FrameListKind kind
         buttons->addWidget(Btn_CopyRow);
         buttons->addWidget(Btn_PasteRow);
     }
+    buttons->addSpacing(12);
+    buttons->addWidget(Btn_ImportDbc);
     buttons->addStretch(1);
     buttons->addWidget(Btn_OK);
     buttons->addWidget(Btn_Cancel);
@@ -81,6 +87,7 @@ void FrameListScreen::Set_Lang() {
         Btn_CopyRow->setText(str(t.copyRow));
         Btn_PasteRow->setText(str(t.pasteRow));
     }
+    Btn_ImportDbc->setText(str(txt::dbc_import::kImportDbc));
     m_frames->setHeaders(m_ctx.state.strings);
     m_model->headersChanged();
     m_grid->applyColumnWidths();
@@ -130,6 +137,23 @@ void FrameListScreen::Btn_PasteRowClick() {
     if (m_frames->pasteRow(m_ctx.state.rowClipboard, m_ctx.state.strings, m_ctx.prompts) ==
         tables::PasteResult::Pasted)
         refresh();
+}
+
+void FrameListScreen::Btn_ImportDbcClick() {
+    m_grid->commitPending();
+    std::optional<PickedDbc> picked = TFDbcImport::pickFile(m_ctx);
+    if (!picked)
+        return;
+    dbc::MessageChoice choice(std::move(picked->database));
+    TFDbcImport picker(m_ctx, choice, picked->file, nullptr, this);
+    if (m_ctx.dialogs.run(picker) != QDialog::Accepted || choice.checkedCount() == 0)
+        return;
+    const dbc::ImportResult result =
+        dbc::importMessages(*m_frames, choice.chosen(), m_ctx.state.strings);
+    refresh();
+    if (const std::string refused = result.refusedMessage(picked->file, m_ctx.state.strings);
+        !refused.empty())
+        m_ctx.prompts.error(refused);
 }
 
 void FrameListScreen::Btn_OKClick() {

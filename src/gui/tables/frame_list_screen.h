@@ -2,8 +2,8 @@
 // commands and OK / Cancel over one core frame list.
 #pragma once
 
-#include "gui/screen.h"
 #include "core/tables/frame_list.h"
+#include "gui/screen.h"
 
 #include <memory>
 
@@ -30,6 +30,9 @@ public:
     void Btn_InsRowClick();
     void Btn_CopyRowClick();
     void Btn_PasteRowClick();
+    // Import DBC...: the picked messages of a CAN database appended to the table, which OK or
+    // Cancel then keeps or drops like any edit.
+    void Btn_ImportDbcClick();
     // Checks the rows, writes the document and closes with OK; otherwise the screen stays.
     void Btn_OKClick();
 
@@ -55,6 +58,7 @@ private:
     QPushButton* Btn_InsRow;
     QPushButton* Btn_CopyRow = nullptr;
     QPushButton* Btn_PasteRow = nullptr;
+    QPushButton* Btn_ImportDbc;
     QPushButton* Btn_OK;
     QPushButton* Btn_Cancel;
 };

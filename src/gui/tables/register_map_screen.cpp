@@ -1,7 +1,10 @@
 // The register map screens' shared body.
 #include "gui/tables/register_map_screen.h"
 
+#include "core/dbc/dbc_import.h"
+#include "core/i18n/text_ids.h"
 #include "gui/qt_text.h"
+#include "gui/tables/TFDbcImport.h"
 #include "gui/widgets/screen_layout.h"
 #include "gui/widgets/title_panel.h"
 
@@ -217,6 +220,7 @@ RegisterMapScreen::RegisterMapScreen(AppContext& context, tables::MapKind kind, 
     Btn_Paste = newButton(this, "Btn_Paste");
     Btn_Export = newButton(this, "Btn_Export");
     Btn_Import = newButton(this, "Btn_Import");
+    Btn_ImportDbc = newButton(this, "Btn_ImportDbc");
     Btn_OK = newButton(this, "Btn_OK");
     Btn_Cancel = newButton(this, "Btn_Cancel");
 
@@ -224,6 +228,7 @@ RegisterMapScreen::RegisterMapScreen(AppContext& context, tables::MapKind kind, 
         connect(b, &QPushButton::clicked, this, [this, b] { Btn_Click(b); });
     connect(Btn_Export, &QPushButton::clicked, this, &RegisterMapScreen::Btn_ExportClick);
     connect(Btn_Import, &QPushButton::clicked, this, &RegisterMapScreen::Btn_ImportClick);
+    connect(Btn_ImportDbc, &QPushButton::clicked, this, &RegisterMapScreen::Btn_ImportDbcClick);
     connect(Btn_OK, &QPushButton::clicked, this, &RegisterMapScreen::Btn_OKClick);
     connect(Btn_Cancel, &QPushButton::clicked, this, [this] { closeCancelled(); });
 
@@ -307,6 +312,7 @@ RegisterMapScreen::RegisterMapScreen(AppContext& context, tables::MapKind kind, 
     auto* buttons = buttonRow(this, QMargins(8, 4, 8, 8));
     buttons->addWidget(Btn_Export);
     buttons->addWidget(Btn_Import);
+    buttons->addWidget(Btn_ImportDbc);
     buttons->addStretch(1);
     buttons->addWidget(Btn_OK);
     buttons->addWidget(Btn_Cancel);
@@ -318,7 +324,8 @@ RegisterMapScreen::RegisterMapScreen(AppContext& context, tables::MapKind kind, 
                         CB_Byte_High_Part, CB_Byte_Low_Part, CB_SendCAN_OnModWrite,
                         Btn_Create,        Btn_Modify,       Btn_Delete,
                         Btn_Copy,          Btn_Paste,        Btn_Export,
-                        Btn_Import,        Btn_OK,           Btn_Cancel};
+                        Btn_Import,        Btn_ImportDbc,    Btn_OK,
+                        Btn_Cancel};
     QWidget* previous = nullptr;
     for (QWidget* w : chain) {
         if (!w)
@@ -366,6 +373,7 @@ void RegisterMapScreen::Set_Lang() {
     };
     for (const auto& b : buttons)
         b.button->setText(str(b.text));
+    Btn_ImportDbc->setText(str(txt::dbc_import::kImportDbc));
 
     // The binding lines and the list entries are texts of the table too; what the user has
     // typed into the green fields stays.
@@ -454,6 +462,26 @@ void RegisterMapScreen::Btn_ImportClick() {
     takeGreenFields();
     m_map.importCsv(m_ctx.state, m_ctx.state.strings, m_ctx.prompts);
     showMap();
+}
+
+void RegisterMapScreen::Btn_ImportDbcClick() {
+    takeGreenFields();
+    std::optional<PickedDbc> picked = TFDbcImport::pickFile(m_ctx);
+    if (!picked)
+        return;
+    dbc::MessageChoice choice(std::move(picked->database));
+    TFDbcImport picker(m_ctx, choice, picked->file, &m_map, this);
+    if (m_ctx.dialogs.run(picker) != QDialog::Accepted || choice.checkedCount() == 0)
+        return;
+    const dbc::ImportResult result =
+        dbc::bindMessages(m_map, choice.chosen(), picker.firstRegister(), m_ctx.state.strings);
+    // The frame of the first new binding is shown with its bindings, as after a click on it.
+    if (!result.bindings.empty())
+        m_map.selectFrame(result.bindings.front().frame);
+    showMap();
+    if (const std::string refused = result.refusedMessage(picked->file, m_ctx.state.strings);
+        !refused.empty())
+        m_ctx.prompts.error(refused);
 }
 
 void RegisterMapScreen::Btn_OKClick() {

@@ -32,6 +32,9 @@ public:
     void Btn_Click(QObject* button);
     void Btn_ExportClick();
     void Btn_ImportClick();
+    // Import DBC...: the mappable signals of the picked messages bound to the frames of the same
+    // Cob-ID; OK or Cancel then keeps or drops them like any edit.
+    void Btn_ImportDbcClick();
     // Writes the map document and closes with OK; a failed write is reported and the screen stays.
     void Btn_OKClick();
 
@@ -85,6 +88,7 @@ private:
     QPushButton* Btn_Paste;
     QPushButton* Btn_Export;
     QPushButton* Btn_Import;
+    QPushButton* Btn_ImportDbc;
     QPushButton* Btn_OK;
     QPushButton* Btn_Cancel;
 };

@@ -38,7 +38,7 @@ std::vector<std::string> messageNames(const Database& db) {
 
 std::vector<std::string> signalNames(const Message& m) {
     std::vector<std::string> out;
-    for (const Signal& s : m.signals)
+    for (const Signal& s : m.signalList)
         out.push_back(s.name);
     return out;
 }
@@ -305,7 +305,7 @@ TEST(DbcMessages, SharingAnIdentifierShareWhatRefersToIt) {
     for (const Message& m : db.messages) {
         EXPECT_EQ(m.comment, "shared");
         EXPECT_EQ(m.cycleTimeMs, 20u);
-        EXPECT_EQ(m.signals.at(0).comment, "both signals");
+        EXPECT_EQ(m.signalList.at(0).comment, "both signals");
     }
 }
 
@@ -331,8 +331,8 @@ TEST_P(SignalRead, AsWritten) {
     const Database db = parseDbc("BO_ 1 A: 8 Engine\n" + c.line + "\n");
     EXPECT_EQ(problemTexts(db), std::vector<std::string>{});
     ASSERT_EQ(db.messages.size(), 1u);
-    ASSERT_EQ(db.messages[0].signals.size(), 1u);
-    const Signal& s = db.messages[0].signals[0];
+    ASSERT_EQ(db.messages[0].signalList.size(), 1u);
+    const Signal& s = db.messages[0].signalList[0];
     EXPECT_EQ(s.name, "Sig");
     EXPECT_EQ(s.start, c.start);
     EXPECT_EQ(s.length, c.length);
@@ -615,7 +615,7 @@ TEST(DbcComments, OfNetworkNodesMessagesAndSignals) {
     EXPECT_EQ(db.nodes[1].comment, "");
     ASSERT_EQ(db.messages.size(), 2u);
     EXPECT_EQ(db.messages[0].comment, "First line,\nsecond line with \"quotes\" and a back\\slash");
-    EXPECT_EQ(db.messages[0].signals[0].comment, "Signal comment");
+    EXPECT_EQ(db.messages[0].signalList[0].comment, "Signal comment");
     EXPECT_EQ(db.messages[1].line, 11); // lines inside the comment are counted
 }
 
@@ -636,14 +636,14 @@ TEST(DbcValues, DescriptionsTablesTypesAndMultiplexRanges) {
     EXPECT_EQ(db.valueTables[0].name, "OnOff");
     EXPECT_EQ(db.valueTables[0].values, (std::vector<ValueDescription>{{1, "On"}, {0, "Off"}}));
     const Message& m = db.messages.at(0);
-    EXPECT_EQ(m.signals.at(0).values,
+    EXPECT_EQ(m.signalList.at(0).values,
               (std::vector<ValueDescription>{{2, "Gain"}, {1, "Level"}, {-1, "Invalid"}}));
-    EXPECT_EQ(m.signals.at(0).valueType, ValueType::Integer);
-    EXPECT_EQ(m.signals.at(1).valueType, ValueType::Float32);
-    EXPECT_EQ(m.signals.at(2).valueType, ValueType::Float64);
-    EXPECT_EQ(m.signals.at(1).multiplexerSwitch, "Mux");
-    EXPECT_EQ(m.signals.at(1).multiplexerRanges, (std::vector<MultiplexRange>{{1, 1}, {3, 5}}));
-    EXPECT_EQ(m.signals.at(2).multiplexerRanges, (std::vector<MultiplexRange>{{2, 2}}));
+    EXPECT_EQ(m.signalList.at(0).valueType, ValueType::Integer);
+    EXPECT_EQ(m.signalList.at(1).valueType, ValueType::Float32);
+    EXPECT_EQ(m.signalList.at(2).valueType, ValueType::Float64);
+    EXPECT_EQ(m.signalList.at(1).multiplexerSwitch, "Mux");
+    EXPECT_EQ(m.signalList.at(1).multiplexerRanges, (std::vector<MultiplexRange>{{1, 1}, {3, 5}}));
+    EXPECT_EQ(m.signalList.at(2).multiplexerRanges, (std::vector<MultiplexRange>{{2, 2}}));
 }
 
 TEST(DbcAttributes, DefinitionsDefaultsAndValues) {
@@ -676,7 +676,7 @@ TEST(DbcAttributes, DefinitionsDefaultsAndValues) {
     EXPECT_EQ(db.attributeDefinitions[3].type, AttributeType::Float);
     EXPECT_EQ(db.attributeDefinitions[4].type, AttributeType::Hex);
     EXPECT_EQ(db.attributes, (std::vector<AttributeValue>{{"BusType", "CAN FD", true}}));
-    const Signal& s = db.messages.at(0).signals.at(0);
+    const Signal& s = db.messages.at(0).signalList.at(0);
     EXPECT_EQ(s.name, "SignalWithALongName");
     EXPECT_EQ(s.attributes.at(0), (AttributeValue{"GenSigStartValue", "12.5", false}));
     EXPECT_EQ(db.messages[0].cycleTimeMs, 100u);
@@ -800,7 +800,7 @@ TEST_P(BrokenLines, ReportedWhileTheRestIsKept) {
     EXPECT_EQ(messageNames(db), c.messages);
     std::vector<std::size_t> counts;
     for (const Message& m : db.messages)
-        counts.push_back(m.signals.size());
+        counts.push_back(m.signalList.size());
     EXPECT_EQ(counts, c.signalCounts);
 }
 

@@ -51,7 +51,15 @@ const std::set<std::string> kSameInEveryLanguage = {"OK",
                                                     "Modbus TCP Master",
                                                     "Baudrate",
                                                     "Port",
-                                                    "?"};
+                                                    "?",
+                                                    "Filter",
+                                                    "Name",
+                                                    "Sender",
+                                                    "Signal",
+                                                    "Register",
+                                                    "little endian",
+                                                    "big endian",
+                                                    "%1: %2"};
 
 std::vector<std::string> placeholders(const std::string& text) {
     std::vector<std::string> out;
