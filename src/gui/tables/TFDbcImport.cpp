@@ -40,12 +40,19 @@ QTableView* newTable(QWidget* parent, const char* name) {
     return t;
 }
 
-// Every column as wide as its header and its widest cell.
+// Every column as wide as its header and its widest cell; the names take the room left.
 void fitColumns(QTableView* table) {
-    table->resizeColumnsToContents();
     QHeaderView* h = table->horizontalHeader();
-    for (int c = 0; c < h->count(); ++c)
+    h->setSectionResizeMode(QHeaderView::Interactive);
+    table->resizeColumnsToContents();
+    int used = 0;
+    for (int c = 0; c < h->count(); ++c) {
         h->resizeSection(c, std::max(h->sectionSize(c), h->sectionSizeHint(c)));
+        used += h->sectionSize(c);
+    }
+    // A name column narrower than its names keeps its width and the view scrolls instead.
+    if (h->count() > 0 && used < table->viewport()->width())
+        h->setSectionResizeMode(0, QHeaderView::Stretch);
 }
 
 } // namespace
@@ -107,6 +114,7 @@ TFDbcImport::TFDbcImport(AppContext& context, dbc::MessageChoice& choice, const 
     body->setContentsMargins(8, 8, 8, 4);
     body->addWidget(L_File);
     auto* filterRow = new QHBoxLayout;
+    filterRow->setSpacing(buttonSpacing(this));
     filterRow->addWidget(L_Filter);
     filterRow->addWidget(E_Filter, 1);
     filterRow->addSpacing(12);
@@ -134,6 +142,7 @@ TFDbcImport::TFDbcImport(AppContext& context, dbc::MessageChoice& choice, const 
                 &TFDbcImport::showSignals);
 
         auto* startRow = new QHBoxLayout;
+        startRow->setSpacing(buttonSpacing(this));
         startRow->addWidget(L_Signals);
         startRow->addStretch(1);
         startRow->addWidget(L_Start_Register);
@@ -173,6 +182,13 @@ void TFDbcImport::Set_Lang() {
         L_Start_Register->setText(str(di::kStartIndex));
         showSignals();
     }
+}
+
+void TFDbcImport::FormShow() {
+    layout()->activate();
+    fitColumns(m_messages);
+    if (m_signals)
+        fitColumns(m_signals);
 }
 
 QList<int> TFDbcImport::shownRows() const {

@@ -45,6 +45,8 @@ public:
     static std::optional<PickedDbc> pickFile(AppContext& context);
 
     void Set_Lang() override;
+    // The columns fit the table at the picker's size.
+    void FormShow() override;
 
     // Ticks or clears every message the filter shows.
     void Btn_SelectAllClick();

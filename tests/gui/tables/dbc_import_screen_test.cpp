@@ -204,7 +204,7 @@ void DbcImportScreenTest::frameListTakesTwoPickedMessagesAndCancelWritesNothing(
     QVERIFY(!screen.isVisible());
     QVERIFY(p.read(p.app.state.File_RCobDef)
                 .find("<row CobID=\"0x181\" Dimensin=\"8\" CobType=\"2.0A "
-                      "(11 bits)\" Mnemonic=\"EngineStatus\" />") != std::string::npos);
+                      "(11 bits)\" Mnemonic=\"EngineStatus\"/>") != std::string::npos);
 }
 
 void DbcImportScreenTest::filterAndSelectAllActOnTheMessagesShown() {
