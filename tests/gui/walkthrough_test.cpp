@@ -21,6 +21,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -29,6 +31,7 @@
 #include <algorithm>
 #include <map>
 #include <netinet/in.h>
+#include <set>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -206,12 +209,24 @@ SRecordRead readSRecords(const std::string& text) {
     return out;
 }
 
+// The real launcher, noting the cursor each time the configurator looks whether a tool it waits
+// for has ended.
+class CursorWatchingLauncher : public platform::QtLauncher {
+public:
+    std::set<int> cursorsWhileWaiting;
+    bool running(Handle handle) override {
+        const QCursor* cursor = QGuiApplication::overrideCursor();
+        cursorsWhileWaiting.insert(cursor ? int(cursor->shape()) : -1);
+        return QtLauncher::running(handle);
+    }
+};
+
 // The real main window over a fresh program folder, with every real screen, the real launcher
 // and ICMP echo, the update tools and the firmware in place.
 struct Walk {
     FakeApp app;
     StillDateClock clock;
-    platform::QtLauncher launcher;
+    CursorWatchingLauncher launcher;
     platform::IcmpPinger pinger;
     AppContext ctx{app.state, app.prompts, launcher, clock, app.dialogs, &app.http, &pinger};
     std::unique_ptr<TFWendrixoFirmWare> window;
@@ -239,9 +254,13 @@ struct Walk {
         return nullptr;
     }
 
-    // What the user does on `screen` the next time it opens.
+    // What the user does on `screen` the next time it opens; every screen says in its title what
+    // it is.
     void on(const char* screen, std::function<void(QDialog&)> act) {
-        app.dialogs.script(screen, FakeDialogRunner::drive(std::move(act)));
+        app.dialogs.script(screen, FakeDialogRunner::drive([screen, act](QDialog& d) {
+                               QVERIFY2(!d.windowTitle().isEmpty(), screen);
+                               act(d);
+                           }));
     }
 
     // Clicks a button of the main window and says which screens it opened.
@@ -258,8 +277,7 @@ struct Walk {
     void createProject(const QString& name) {
         on("TFNew_Project", [&](QDialog& d) {
             QVERIFY(activeScreen(d));
-            QCOMPARE(QApplication::focusWidget(),
-                     fieldByLabel(d, "Name of the new Configuration"));
+            QCOMPARE(QApplication::focusWidget(), fieldByLabel(d, "Name of the new Configuration"));
             type(name);
             press(Qt::Key_Return);
         });
@@ -309,8 +327,7 @@ struct Walk {
 
     // Step 3 or 4, "Define COB": each binding made by a click on its frame, the index typed, the
     // bytes chosen, "Create"; then OK.
-    void defineBindings(const QString& beside, const char* screen,
-                        const QList<Binding>& bindings) {
+    void defineBindings(const QString& beside, const char* screen, const QList<Binding>& bindings) {
         on(screen, [&](QDialog& d) {
             QVERIFY(activeScreen(d));
             auto* frames = fieldByLabel<QListWidget>(d, "List of Receive CAN Frames");
@@ -319,6 +336,8 @@ struct Walk {
             auto* regs = fieldByLabel<QListWidget>(d, "List of Modbus Registers");
             QVERIFY(frames && regs);
             QCOMPARE(QApplication::focusWidget(), frames);
+            // Nothing can be created before a frame is picked, and the screen shows it.
+            QVERIFY(!buttonBy(d, "Create")->isEnabled());
             for (const Binding& b : bindings) {
                 clickLine(frames, b.frame);
                 typeInto(fieldByLabel<QLineEdit>(d, "Index of Modbus Register"), b.index);
@@ -410,8 +429,8 @@ void WalkthroughTest::deviceWithoutEthernetPort() {
     const std::map<std::string, std::string> images = w.images();
     QCOMPARE(imagesWhenOpened, images);
     const std::map<std::string, std::size_t> sizes = {
-        {"bank1.bin", 16384},    {"bank2.bin", 16384},        {"bank3.bin", 16384},
-        {"bank4.bin", 16384},    {"bank5.bin", 16384},        {"bank_K60.bin", 73728},
+        {"bank1.bin", 16384},       {"bank2.bin", 16384},       {"bank3.bin", 16384},
+        {"bank4.bin", 16384},       {"bank5.bin", 16384},       {"bank_K60.bin", 73728},
         {"bank_ESP32_1.bin", 2048}, {"bank_ESP32_2.bin", 71680}};
     for (const auto& [name, size] : sizes)
         QCOMPARE(images.at(name).size(), size);
@@ -450,8 +469,7 @@ void WalkthroughTest::deviceWithoutEthernetPort() {
             patched.bytes.at(0x398000 + i) != std::uint8_t(bank2[i]))
             QFAIL(qPrintable(QString("bank byte %1 differs").arg(i)));
     }
-    const SRecordRead delivered =
-        readSRecords(readBytes(w.app.state.Master_Dir / "SX52917.sx"));
+    const SRecordRead delivered = readSRecords(readBytes(w.app.state.Master_Dir / "SX52917.sx"));
     QCOMPARE(patched.outside, delivered.outside);
     for (const char* name : {"B1.sx", "B2.sx", "B3.sx", "B4.sx", "B5.sx"})
         QVERIFY2(!fs::exists(w.project() / name), name);
@@ -480,6 +498,12 @@ void WalkthroughTest::deviceWithEthernetPort() {
         auto* first = fieldByLabel<QLineEdit>(d, "Insert the IP Address of the device");
         QCOMPARE(QApplication::focusWidget(), first);
         type("127.0.0.1");
+        // Next before a ping says what to do.
+        QTest::mouseClick(buttonBy(d, "Next"), Qt::LeftButton);
+        QCOMPARE(w.app.prompts.errors(),
+                 std::vector<std::string>{
+                     "Press Ping first: the device at 127.0.0.1 has not been looked for yet."});
+        w.app.prompts.clear();
         QTest::mouseClick(buttonBy(d, "Ping"), Qt::LeftButton);
         QCOMPARE(d.findChild<QLabel*>("LPing")->text(), QString("Device Found!"));
         QTest::mouseClick(buttonBy(d, "Next"), Qt::LeftButton);
@@ -493,6 +517,9 @@ void WalkthroughTest::deviceWithEthernetPort() {
     QCOMPARE(w.click("Update Device"), std::vector<QString>{"TFBootTCP"});
     QCOMPARE(w.app.prompts.errors(), std::vector<std::string>{});
     QCOMPARE(toolsWhenDone, std::string("Lan_Loader.exe\n"));
+    // While the window waited for the tool and took no clicks, the cursor said so.
+    QCOMPARE(w.launcher.cursorsWhileWaiting, std::set<int>{int(Qt::WaitCursor)});
+    QVERIFY(!QGuiApplication::overrideCursor());
 
     // The job beside the program names the address and every file, as the core writes it.
     const AppState& state = w.app.state;
@@ -546,13 +573,14 @@ std::string spreadsheetSave(const std::string& exported, const QString& change) 
     }
     if (change == "sorted") {
         // Numbers first in ascending order, then texts such as "0x65"; the header stays on top.
-        std::stable_sort(rows.begin() + 1, rows.end(), [](const QStringList& a, const QStringList& b) {
-            bool aNumber = false, bNumber = false;
-            const int av = a[0].toInt(&aNumber), bv = b[0].toInt(&bNumber);
-            if (aNumber != bNumber)
-                return aNumber;
-            return aNumber ? av < bv : a[0] < b[0];
-        });
+        std::stable_sort(rows.begin() + 1, rows.end(),
+                         [](const QStringList& a, const QStringList& b) {
+                             bool aNumber = false, bNumber = false;
+                             const int av = a[0].toInt(&aNumber), bv = b[0].toInt(&bNumber);
+                             if (aNumber != bNumber)
+                                 return aNumber;
+                             return aNumber ? av < bv : a[0] < b[0];
+                         });
     }
     QString out = change == "bom" ? QString(QChar(0xFEFF)) : QString();
     for (const QStringList& fields : rows)
@@ -626,7 +654,11 @@ void WalkthroughTest::mapsThroughASpreadsheet() {
     QCOMPARE(w.app.prompts.errors(), std::vector<std::string>{});
     const std::map<std::string, std::string> after = w.images();
     for (const auto& [name, bytes] : before)
-        QVERIFY2(after.at(name) == bytes, name.c_str());
+        QVERIFY2(
+            after.at(name) == bytes,
+            layout::firstDifference(name, layout::Bytes(bytes.begin(), bytes.end()),
+                                    layout::Bytes(after.at(name).begin(), after.at(name).end()))
+                .c_str());
 }
 
 KW_GUI_TEST(WalkthroughTest)

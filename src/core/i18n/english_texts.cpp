@@ -857,6 +857,8 @@ constexpr auto kEnglishTexts = std::to_array<std::string_view>({
         /* 841 */ "It lies beyond the %1 data bytes of the message.",
         /* 842 */ "It lies beyond data byte 8.",
         /* 843 */ "%1 could not be started",
+        /* 844 */ "Pinging %1 ...",
+        /* 845 */ "Press Ping first: the device at %1 has not been looked for yet.",
 });
 static_assert(kEnglishTexts.size() == StringTable::kSize, "one English text per entry");
 
