@@ -164,8 +164,8 @@ struct Binding {
     QString high, low;
 };
 
-// The data bytes an S-record file holds in [first, last], by address; every line must be a
-// well-formed record ending in CR LF. `outside` receives the lines outside both bank ranges.
+// The data bytes that the S2 records of an S-record text hold inside the two bank ranges, by
+// address, and every other line in order. Each line must be a well-formed record ending in CR LF.
 struct SRecordRead {
     std::map<std::uint32_t, std::uint8_t> bytes;
     std::vector<std::string> outside;
@@ -207,6 +207,10 @@ SRecordRead readSRecords(const std::string& text) {
             out.bytes[address + std::uint32_t(i - 4)] = b[i];
     }
     return out;
+}
+
+void expectNoProblems(const std::vector<std::string>& problems) {
+    QCOMPARE(problems, std::vector<std::string>{});
 }
 
 // The real launcher, noting the cursor each time the configurator looks whether a tool it waits
@@ -368,7 +372,7 @@ struct Walk {
                 layout::readImageFile(bin() / ("bank" + std::to_string(i + 1) + ".bin"))
                     .value_or(layout::Bytes{});
         const layout::BankDecode decoded = layout::decodeBanks(b);
-        [&] { QCOMPARE(decoded.problems, std::vector<std::string>{}); }();
+        expectNoProblems(decoded.problems);
         return decoded.image;
     }
 
@@ -378,7 +382,7 @@ struct Walk {
         };
         const layout::LinearDecode decoded = layout::decodeLinearImages(
             read("bank_K60.bin"), read("bank_ESP32_1.bin"), read("bank_ESP32_2.bin"));
-        [&] { QCOMPARE(decoded.problems, std::vector<std::string>{}); }();
+        expectNoProblems(decoded.problems);
         return decoded.images;
     }
 };
@@ -490,7 +494,6 @@ void WalkthroughTest::deviceWithEthernetPort() {
                   {2});
     w.defineBindings("Receive COB", "TFDefineRecCAN", kOneBinding);
 
-    update::JobOptions options;
     std::string toolsWhenDone;
     w.on("TFBootTCP", [&](QDialog& d) {
         QVERIFY(activeScreen(d));
@@ -511,7 +514,6 @@ void WalkthroughTest::deviceWithEthernetPort() {
         QTest::mouseClick(buttonBy(d, "Execute update firmware"), Qt::LeftButton);
         // The tool was waited for: its line is written when the click returns.
         toolsWhenDone = w.toolsLog();
-        options = update::JobOptions{};
         press(Qt::Key_Escape);
     });
     QCOMPARE(w.click("Update Device"), std::vector<QString>{"TFBootTCP"});
@@ -521,10 +523,12 @@ void WalkthroughTest::deviceWithEthernetPort() {
     QCOMPARE(w.launcher.cursorsWhileWaiting, std::set<int>{int(Qt::WaitCursor)});
     QVERIFY(!QGuiApplication::overrideCursor());
 
-    // The job beside the program names the address and every file, as the core writes it.
+    // The job beside the program names the address and every file, as the core writes it for the
+    // four boxes the screen offers checked.
     const AppState& state = w.app.state;
     QCOMPARE(readBytes(state.Program_Dir / "Lan_Loader.xml"),
-             update::jobDocument("127.0.0.1", options, state.Master_Dir, state.Project_Dir));
+             update::jobDocument("127.0.0.1", update::JobOptions{}, state.Master_Dir,
+                                 state.Project_Dir));
     QCOMPARE(state.settings.ipaddress, std::string("127.0.0.1"));
 
     // The linear images carry the frame and the register; the banks were written too.
