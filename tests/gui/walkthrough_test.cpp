@@ -31,6 +31,7 @@
 #include <algorithm>
 #include <map>
 #include <netinet/in.h>
+#include <pugixml.hpp>
 #include <set>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -530,6 +531,18 @@ void WalkthroughTest::deviceWithEthernetPort() {
              update::jobDocument("127.0.0.1", update::JobOptions{}, state.Master_Dir,
                                  state.Project_Dir));
     QCOMPARE(state.settings.ipaddress, std::string("127.0.0.1"));
+    // Every image the job sends is one the compilation has just written.
+    pugi::xml_document job;
+    QVERIFY(job.load_file((state.Program_Dir / "Lan_Loader.xml").c_str()));
+    QStringList sent;
+    for (const pugi::xpath_node& name : job.select_nodes("//Ope_FileName")) {
+        const fs::path file = name.node().child_value();
+        if (file.parent_path() == w.bin()) {
+            sent << qs(file.filename());
+            QVERIFY2(fs::is_regular_file(file), file.c_str());
+        }
+    }
+    QCOMPARE(sent, (QStringList{"bank_K60.bin", "bank_ESP32_1.bin", "bank_ESP32_2.bin"}));
 
     // The linear images carry the frame and the register; the banks were written too.
     const layout::LinearImages linear = w.linear();
