@@ -27,7 +27,8 @@ private:
 };
 
 // Start_Program's wait for a tool: the window repaints and its timers run, while user input is
-// held back until the wait ends (the window takes no clicks or keys meanwhile).
+// held back until the wait ends (the window takes no clicks or keys meanwhile); the wait cursor
+// shows meanwhile.
 LaunchResult startProgramKeepingWindowPainted(Launcher& launcher, Clock& clock,
                                               const std::string& program,
                                               const std::string& parameters, bool hidden);

@@ -896,6 +896,8 @@ constexpr auto kEnglishTexts = std::to_array<std::string_view>({
         /* 880 */ "%1: no free register index up to 65535 is left for %2 signal(s).",
         /* 881 */ "Lines of %1 that could not be read:",
         /* 882 */ "%1: none of its signals can be bound to a register.",
+        /* 883 */ "Pinging %1 ...",
+        /* 884 */ "Press Ping first: the device at %1 has not been looked for yet.",
 });
 static_assert(kEnglishTexts.size() == StringTable::kSize, "one English text per entry");
 

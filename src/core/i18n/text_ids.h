@@ -327,6 +327,10 @@ inline constexpr int kReadConfigurationHint = 477;
 inline constexpr int kUpdateHint = 478;
 // The configurator's own text: "%1 could not be started", %1 the tool's path.
 inline constexpr int kToolNotStarted = 843;
+// The configurator's own texts, %1 the address: shown while the ping waits for replies, and by
+// Next when the typed address was not pinged yet.
+inline constexpr int kPinging = 883;
+inline constexpr int kPingFirst = 884;
 } // namespace boot_tcp
 
 // The configurator's own texts, from 800 on. Texts with %1, %2 ... take values through

@@ -548,6 +548,11 @@ void RegisterMapScreen::showMap() {
         setItems(CB_SendCAN_OnModWrite, qsList(m_map.writeItems(t)));
         CB_SendCAN_OnModWrite->setCurrentIndex(g.write);
     }
+    // A button that would do nothing is greyed, so the user sees what to pick first: Create
+    // needs a frame, Modify, Delete and Copy a binding of it.
+    Btn_Create->setEnabled(m_map.selectedFrame() >= 0);
+    for (QPushButton* b : {Btn_Modify, Btn_Delete, Btn_Copy})
+        b->setEnabled(m_map.selectedBinding() >= 0);
     m_showing = wasShowing;
 }
 

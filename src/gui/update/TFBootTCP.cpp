@@ -59,6 +59,7 @@ TFBootTCP::TFBootTCP(AppContext& ctx, QWidget* parent) : Screen(ctx, parent) {
         // Editing the address after a ping asks for a new ping before Next.
         connect(field, &QLineEdit::textEdited, this, [this] {
             m_eseguiPing = false;
+            m_pinged = false;
             LPing->clear();
         });
         E_IP[i] = field;
@@ -190,6 +191,7 @@ void TFBootTCP::FormShow() {
     showPage1();
     LPing->clear();
     m_eseguiPing = false;
+    m_pinged = false;
     const std::string& stored = m_ctx.state.settings.ipaddress;
     if (const auto parts = update::validIp(stored))
         for (std::size_t i = 0; i < E_IP.size(); ++i)
@@ -226,13 +228,20 @@ void TFBootTCP::showPing(update::PingOutcome outcome) {
     LPing->setText(str(update::pingTextIndex(outcome)));
 }
 
+void TFBootTCP::showWaiting(const QString& text) {
+    LPing->setPalette(QPalette());
+    LPing->setText(text);
+}
+
 void TFBootTCP::LbButton1Click() {
     if (m_pinging)
         return;
     m_eseguiPing = false;
+    m_pinged = false;
     LPing->clear();
     if (!m_ctx.pinger) {
         showPing(update::PingOutcome::Error);
+        m_pinged = true;
         return;
     }
     // While the ping waits for replies the screen goes on painting and taking input; the button
@@ -241,6 +250,8 @@ void TFBootTCP::LbButton1Click() {
     const bool hadFocus = Btn_Ping->hasFocus();
     Btn_Ping->setEnabled(false);
     const std::string target = address();
+    // Up to 10 s may pass before the outcome: the label says what the screen is waiting for.
+    showWaiting(qs(m_ctx.state.strings.format(txt::boot_tcp::kPinging, {target})));
     update::PingLoop loop(*m_ctx.pinger, m_ctx.clock, target);
     bool closed = false;
     while (loop.step()) {
@@ -258,12 +269,16 @@ void TFBootTCP::LbButton1Click() {
     if (closed || address() != target)
         return;
     m_eseguiPing = loop.outcome() == update::PingOutcome::Found;
+    m_pinged = true;
     showPing(loop.outcome());
 }
 
 void TFBootTCP::LbButton2Click() {
     if (!m_eseguiPing) {
-        m_ctx.prompts.error(m_ctx.str(txt::boot_tcp::kDeviceNotInNetwork));
+        // "Device not found in network" only after a ping of this address looked for it.
+        m_ctx.prompts.error(
+            m_pinged ? m_ctx.str(txt::boot_tcp::kDeviceNotInNetwork)
+                     : m_ctx.state.strings.format(txt::boot_tcp::kPingFirst, {address()}));
         return;
     }
     m_ctx.state.settings.ipaddress = address();

@@ -27,9 +27,10 @@ public:
     void FormShow() override;
 
     // Ping: echo requests to the typed address until two replies or 10 s; the screen goes on
-    // processing events meanwhile. LPing tells the outcome.
+    // processing events meanwhile, with LPing saying what it waits for. LPing tells the outcome.
     void LbButton1Click();
-    // Next: page 2 once the ping found the device, and the address kept in `ipaddress`.
+    // Next: page 2 once the ping found the device, and the address kept in `ipaddress`. Refused
+    // otherwise, with a message that says whether the typed address was pinged at all.
     void LbButton2Click();
     // Update: the job file, then the Ethernet update tool, waited for.
     void LbButton4Click();
@@ -49,10 +50,14 @@ protected:
 private:
     void showPage1();
     void showPing(update::PingOutcome outcome);
+    // LPing in the colour of the window's text, as while the ping waits.
+    void showWaiting(const QString& text);
 
     StartProgramFn m_startProgram;
     bool m_eseguiPing = false;
     bool m_pinging = false;
+    // A ping of the address now typed has ended and LPing shows its outcome.
+    bool m_pinged = false;
 
     TitlePanel* m_title;
     QStackedWidget* m_pages;

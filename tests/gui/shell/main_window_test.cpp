@@ -24,6 +24,7 @@
 #include <QTest>
 #include <QTimer>
 #include <qpa/qwindowsysteminterface.h>
+#include <set>
 
 using namespace kw;
 using namespace kw::gui;
@@ -733,7 +734,7 @@ public:
 };
 
 // While Start_Program waits for the tool, the window repaints and its timers run, but a click
-// the window system delivers meanwhile waits until the tool has ended.
+// the window system delivers meanwhile waits until the tool has ended; the wait cursor shows.
 void MainWindowTest::startProgramPaintsAndHoldsInputUntilTheEnd() {
     FakeApp app;
     WatchedLauncher launcher;
@@ -763,8 +764,11 @@ void MainWindowTest::startProgramPaintsAndHoldsInputUntilTheEnd() {
     bool timerFired = false;
     int paintsDuringWait = 0;
     std::vector<std::size_t> screensDuringWait;
+    std::set<int> cursorsDuringWait;
     launcher.pollsUntilEnd = 20;
     launcher.onPoll = [&] {
+        const QCursor* cursor = QGuiApplication::overrideCursor();
+        cursorsDuringWait.insert(cursor ? int(cursor->shape()) : -1);
         if (launcher.polls == 1)
             info->update();
         else
@@ -787,6 +791,9 @@ void MainWindowTest::startProgramPaintsAndHoldsInputUntilTheEnd() {
     QVERIFY(timerFired);
     QVERIFY(paintsDuringWait >= 1);
     QCOMPARE(screensDuringWait, std::vector<std::size_t>(21, 0));
+    // The wait cursor tells why clicks do nothing meanwhile, and goes with the wait.
+    QCOMPARE(cursorsDuringWait, std::set<int>{int(Qt::WaitCursor)});
+    QVERIFY(!QGuiApplication::overrideCursor());
     QTRY_COMPARE(app.dialogs.ran, std::vector<QString>{"TFAbout"});
 }
 

@@ -152,6 +152,7 @@ private slots:
     void sendOnWriteControlsFollowTheDeviceAtEachShowing();
     void byteBeyondTheFramesDimensionShowsNoSelection();
     void keyboard();
+    void buttonsWaitForTheSelectionTheyActOn();
     void leavingWithChangesAsksFirst_data();
     void leavingWithChangesAsksFirst();
     void captionsGreenFieldsAndLanguage_data();
@@ -443,6 +444,43 @@ void RegisterMapScreensTest::keyboard() {
     QCOMPARE(lines(c.bindings).size(), 2);
     QVERIFY(p.app.prompts.shown.empty());
     QVERIFY(!fs::exists(p.app.state.Project_Dir / "RInfoCob.csv"));
+}
+
+// A button that would do nothing is greyed: Create until a frame is picked, Modify, Delete and
+// Copy until a binding is. Paste, Export, Import, OK and Cancel always act.
+void RegisterMapScreensTest::buttonsWaitForTheSelectionTheyActOn() {
+    Project p;
+    p.write(p.app.state.File_RCobDef, kReceiveFrames);
+    p.write(p.app.state.File_RInfoCob,
+            R"x(<RInfoCob><row Index="7" NrPdo="1" PosComp="16"/></RInfoCob>)x");
+    TFDefineRecCAN screen(p.app.ctx);
+    QVERIFY(showActive(screen));
+    const Controls c(screen);
+    const auto offered = [&screen] {
+        QStringList out;
+        for (const char* caption :
+             {"Create", "Modify", "Delete", "Copy", "Paste", "Export", "Import", "OK", "Cancel"})
+            if (buttonBy(screen, caption)->isEnabled())
+                out << caption;
+        return out;
+    };
+    const QStringList always = {"Paste", "Export", "Import", "OK", "Cancel"};
+    QCOMPARE(offered(), always);
+    click(c.frames, 0);
+    QCOMPARE(offered(), QStringList{"Create"} + always);
+    click(c.bindings, 0);
+    QCOMPARE(offered(), (QStringList{"Create", "Modify", "Delete", "Copy"} + always));
+    buttonBy(screen, "Delete")->click();
+    QCOMPARE(offered(), QStringList{"Create"} + always);
+    typeInto(c.index, "8");
+    buttonBy(screen, "Create")->click();
+    QCOMPARE(lines(c.bindings), QStringList{"8; Byte 1; None;"});
+    QCOMPARE(offered(), QStringList{"Create"} + always);
+    // Each showing starts without a selection.
+    screen.hide();
+    QVERIFY(showActive(screen));
+    QCOMPARE(offered(), always);
+    QVERIFY(p.app.prompts.shown.empty());
 }
 
 void RegisterMapScreensTest::leavingWithChangesAsksFirst_data() {

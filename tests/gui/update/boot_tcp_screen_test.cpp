@@ -258,8 +258,8 @@ private:
     std::function<bool()> m_during;
 };
 
-// While the ping waits for its replies, timers run and the screen paints; the Ping button is off
-// so that no second ping starts inside the first.
+// While the ping waits for its replies, timers run and the screen paints, saying what it waits
+// for; the Ping button is off so that no second ping starts inside the first.
 void TFBootTCPTest::pingKeepsTheScreenPainting() {
     Boot b;
     b.app.pinger.script = {Scripted{Kind::Reply, 5, {}}, Scripted{Kind::Reply, 5, {}}};
@@ -268,13 +268,19 @@ void TFBootTCPTest::pingKeepsTheScreenPainting() {
     const auto pinging = [ping] { return !ping->isEnabled(); };
     PaintCounter painted(b.lPing(), pinging);
     bool timerRanDuringPing = false;
+    QString shownDuringPing;
+    QColor colourDuringPing;
     QTimer::singleShot(0, b.screen.get(), [&] {
         timerRanDuringPing = pinging();
+        shownDuringPing = b.lPing()->text();
+        colourDuringPing = b.lPingColour();
         b.lPing()->update(); // painted by the next pass of the event loop
         ping->click();       // no second ping
     });
     ping->click();
     QVERIFY(timerRanDuringPing);
+    QCOMPARE(shownDuringPing, QString("Pinging 10.0.0.7 ..."));
+    QCOMPARE(colourDuringPing, b.screen->palette().color(QPalette::WindowText));
     QVERIFY(painted.paints >= 1);
     QCOMPARE(b.app.pinger.sent.size(), std::size_t(2));
     QCOMPARE(b.lPing()->text(), QString("Device Found!"));
@@ -332,11 +338,14 @@ void TFBootTCPTest::nextNeedsAFoundDevice() {
     Boot b;
     b.app.pinger.script = {Scripted{Kind::Error, 0, "no IPv4 address"}};
     QVERIFY(showActive(*b.screen));
+    // Next before any ping says to ping first; after a ping that failed, that it failed.
     b.button("Next")->click();
     b.button("Ping")->click();
     b.button("Next")->click();
-    QCOMPARE(b.app.prompts.errors(), (std::vector<std::string>{"Device not found in network",
-                                                               "Device not found in network"}));
+    QCOMPARE(b.app.prompts.errors(),
+             (std::vector<std::string>{
+                 "Press Ping first: the device at 10.0.0.7 has not been looked for yet.",
+                 "Device not found in network"}));
     QVERIFY(b.button("Next")->isVisible());
     QVERIFY(!b.button("Execute update firmware")->isVisible());
 }
@@ -372,7 +381,9 @@ void TFBootTCPTest::editingTheAddressAfterThePingAsksForANewOne() {
     QTest::keyClick(b.ip(4), '8');
     QVERIFY(b.lPing()->text().isEmpty());
     b.button("Next")->click();
-    QCOMPARE(b.app.prompts.errors(), std::vector<std::string>{"Device not found in network"});
+    QCOMPARE(b.app.prompts.errors(),
+             std::vector<std::string>{
+                 "Press Ping first: the device at 10.0.0.78 has not been looked for yet."});
     QCOMPARE(b.app.state.settings.ipaddress, std::string("10.0.0.7"));
 }
 
