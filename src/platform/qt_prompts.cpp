@@ -1,9 +1,10 @@
-// Message boxes and the open-file dialog on Qt Widgets.
+// Message boxes and the open- and save-file dialogs on Qt Widgets.
 #include "platform/qt_prompts.h"
 
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QRegularExpression>
 
 namespace kw::platform {
 
@@ -17,6 +18,13 @@ QWidget* owner() {
 
 QString q(const std::string& s) {
     return QString::fromStdString(s);
+}
+
+// "pdf" from "PDF document (*.pdf)": the extension a name typed without one takes.
+QString suffixOf(const QString& filter) {
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("\\*\\.([A-Za-z0-9]+)")).match(filter);
+    return m.hasMatch() ? m.captured(1) : QString();
 }
 
 // A message box whose text shows as written: a project name or path such as "a<b>c" is no markup.
@@ -57,6 +65,20 @@ std::optional<std::string> QtPrompts::openFile(const std::string& dir, const std
     if (file.isEmpty())
         return std::nullopt;
     return file.toStdString();
+}
+
+std::optional<std::string> QtPrompts::saveFile(const std::string& suggested,
+                                               const std::string& filter) {
+    QFileDialog dialog(owner(), QString(), q(suggested), q(filter));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(suffixOf(dialog.selectedNameFilter()));
+    QObject::connect(
+        &dialog, &QFileDialog::filterSelected, &dialog,
+        [&dialog](const QString& chosen) { dialog.setDefaultSuffix(suffixOf(chosen)); });
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().first().toStdString();
 }
 
 } // namespace kw::platform

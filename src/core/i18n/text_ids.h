@@ -356,6 +356,7 @@ inline constexpr int kMapByteBeyondFrame = 820;
 inline constexpr int kProblemsFound = 821;
 inline constexpr int kProblemsHeading = 822;
 inline constexpr int kCompileAnyway = 823;
+inline constexpr int kMapByteShared = 844;
 } // namespace own
 
 // The DBC reader's messages: unreadable entries, messages that cannot be imported and signals
@@ -381,5 +382,69 @@ inline constexpr int kBigEndianStart = 840;
 inline constexpr int kBeyondFrame = 841;
 inline constexpr int kBeyondByte8 = 842;
 } // namespace dbc
+
+// The register overview window, opened from the register map screens: its captions, the columns
+// of its table and byte map, and the file types of its report.
+namespace overview {
+inline constexpr int kOverviewButton = 845;
+inline constexpr int kTitle = 846;
+inline constexpr int kDescription = 847;
+inline constexpr int kFilter = 848;
+inline constexpr int kRegisters = 849;
+inline constexpr int kByteMap = 850;
+inline constexpr int kLegend = 851;
+inline constexpr int kReport = 852;
+inline constexpr int kClose = 853;
+inline constexpr int kRegister = 854;
+inline constexpr int kHex = 855;
+inline constexpr int kDirection = 856;
+inline constexpr int kFrame = 857;
+inline constexpr int kCobId = 858;
+inline constexpr int kType = 859;
+inline constexpr int kMnemonic = 860;
+inline constexpr int kHighByte = 861;
+inline constexpr int kLowByte = 862;
+inline constexpr int kSendOnWrite = 863;
+inline constexpr int kReadByPlc = 864;
+inline constexpr int kWrittenByPlc = 865;
+inline constexpr int kHighHalf = 866;
+inline constexpr int kLowHalf = 867;
+inline constexpr int kHtmlFilter = 868;
+inline constexpr int kPdfFilter = 869;
+inline constexpr int kCsvFilter = 870;
+inline constexpr int kUnsavedMap = 871;
+inline constexpr int kWrongExtension = 872;
+} // namespace overview
+
+// The commissioning report: its headings and the plain words of the parameters.
+namespace report {
+inline constexpr int kTitle = 873;
+inline constexpr int kProject = 874;
+inline constexpr int kDevice = 875;
+inline constexpr int kSoftware = 876;
+inline constexpr int kCommunication = 877;
+inline constexpr int kKbits = 878;
+inline constexpr int kBaud = 879;
+inline constexpr int kNotInList = 880;
+inline constexpr int kYes = 881;
+inline constexpr int kNo = 882;
+inline constexpr int kGatewayDisabled = 883;
+inline constexpr int kNoEthernetPort = 884;
+inline constexpr int kReceiveMap = 885;
+inline constexpr int kTransmitMap = 886;
+inline constexpr int kNoFrames = 887;
+inline constexpr int kNoRegisters = 888;
+inline constexpr int kProblems = 889;
+inline constexpr int kNoProblems = 890;
+inline constexpr int kImages = 891;
+inline constexpr int kCompiled = 892;
+inline constexpr int kNoValidDate = 893;
+inline constexpr int kChecksum = 894;
+inline constexpr int kChecksumCorrect = 895;
+inline constexpr int kChecksumWrong = 896;
+inline constexpr int kNoImages = 897;
+inline constexpr int kCsvBytes = 898;
+inline constexpr int kDescription = 899;
+} // namespace report
 
 } // namespace kw::txt

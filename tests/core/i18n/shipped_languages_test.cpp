@@ -51,7 +51,16 @@ const std::set<std::string> kSameInEveryLanguage = {"OK",
                                                     "Modbus TCP Master",
                                                     "Baudrate",
                                                     "Port",
-                                                    "?"};
+                                                    "?",
+                                                    "Frame",
+                                                    "Register",
+                                                    "Hex",
+                                                    "%1 H",
+                                                    "%1 L",
+                                                    "%1 baud %2",
+                                                    "No",
+                                                    "Software",
+                                                    "%1 kbit/s"};
 
 std::vector<std::string> placeholders(const std::string& text) {
     std::vector<std::string> out;
