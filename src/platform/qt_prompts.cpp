@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QRegularExpression>
 
@@ -78,7 +79,11 @@ std::optional<std::string> QtPrompts::saveFile(const std::string& suggested,
         [&dialog](const QString& chosen) { dialog.setDefaultSuffix(suffixOf(chosen)); });
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
-    return dialog.selectedFiles().first().toStdString();
+    QString file = dialog.selectedFiles().first();
+    // A dialog of the system may hand the name back as typed.
+    if (QFileInfo(file).suffix().isEmpty() && !suffixOf(dialog.selectedNameFilter()).isEmpty())
+        file += "." + suffixOf(dialog.selectedNameFilter());
+    return file.toStdString();
 }
 
 } // namespace kw::platform

@@ -8,6 +8,7 @@
 #include "gui/qt_text.h"
 #include "gui/shell/TFWendrixoFirmWare.h"
 #include "gui/shell/screens.h"
+#include "gui/tables/TFRegisterOverview.h"
 #include "support/test_files.h"
 
 #include <QAbstractButton>
@@ -141,6 +142,9 @@ void TranslationFitTest::everyScreenFits() {
          {screens.TFNew_Project, screens.TFOpenConf, screens.TFSoftOptions, screens.TFParGen2,
           screens.TFReceiveCANFrames_K, screens.TFTransmitCANFrames_K})
         check(s);
+    // The register overview, opened from the map screens.
+    TFRegisterOverview overview(app.ctx, nullptr, &window);
+    check(&overview);
     openProject(app.state, "WithoutEthernet");
     for (Screen* s :
          {screens.TFParGen2, screens.TFReceiveCANFrames_A, screens.TFTransmitCANFrames_A})

@@ -24,7 +24,7 @@ namespace {
 
 namespace ov = txt::overview;
 
-constexpr int kInitialWidth = 940;
+constexpr int kInitialWidth = 1000;
 constexpr int kInitialHeight = 660;
 
 QTableView* newView(QWidget* parent, const char* name) {
@@ -65,7 +65,6 @@ TFRegisterOverview::TFRegisterOverview(AppContext& context, const tables::Regist
     TV_Registers->setSelectionBehavior(QAbstractItemView::SelectRows);
     TV_Registers->setSortingEnabled(true);
     TV_Registers->sortByColumn(tables::RegisterOverview::RegisterColumn, Qt::AscendingOrder);
-    TV_Registers->horizontalHeader()->setStretchLastSection(true);
     L_Registers->setBuddy(TV_Registers);
 
     L_Byte_Map = newLabel(this, "L_Byte_Map");
@@ -73,6 +72,10 @@ TFRegisterOverview::TFRegisterOverview(AppContext& context, const tables::Regist
     TV_Byte_Map = newView(this, "TV_Byte_Map");
     TV_Byte_Map->setModel(m_bytes);
     TV_Byte_Map->setSelectionBehavior(QAbstractItemView::SelectItems);
+    // The data bytes share the width left by the frame's columns, so they line up as a grid.
+    for (int b = 0; b < tables::kMaxFrameBytes; ++b)
+        TV_Byte_Map->horizontalHeader()->setSectionResizeMode(
+            tables::RegisterOverview::FirstByteColumn + b, QHeaderView::Stretch);
     L_Byte_Map->setBuddy(TV_Byte_Map);
     L_Legend = newLabel(this, "L_Legend");
     L_Legend->setWordWrap(true);
@@ -118,7 +121,11 @@ TFRegisterOverview::TFRegisterOverview(AppContext& context, const tables::Regist
     Set_Lang();
 }
 
-TFRegisterOverview::~TFRegisterOverview() = default;
+TFRegisterOverview::~TFRegisterOverview() {
+    // The dialog hides its views after the overview they show is gone: they must not ask for it.
+    TV_Registers->setModel(nullptr);
+    TV_Byte_Map->setModel(nullptr);
+}
 
 void TFRegisterOverview::Set_Lang() {
     setWindowTitle(str(ov::kTitle));
