@@ -41,10 +41,11 @@ void hatchCells(QTextFrame* frame) {
                     if (format.background().style() == Qt::NoBrush ||
                         (colour != hatched && colour != hatchedConflict))
                         continue;
-                    QBrush lines(colour == hatched ? QColor(0x80, 0x80, 0x80) : QColor(0xD0, 0, 0),
+                    QBrush lines(colour == hatched ? QColor(0x70, 0x70, 0x70) : QColor(0xD0, 0, 0),
                                  Qt::BDiagPattern);
-                    // The pattern repeats every 8 device pixels; at 300 dpi that is too dense.
-                    lines.setTransform(QTransform::fromScale(2.5, 2.5));
+                    // The pattern repeats every 8 device pixels: at 300 dpi lines 2 mm apart
+                    // need it six times larger.
+                    lines.setTransform(QTransform::fromScale(6, 6));
                     format.setBackground(lines);
                     cell.setFormat(format);
                 }

@@ -63,7 +63,8 @@ td.bytes { text-align: center; min-width: 48px; }
 p.legend { font-size: 8pt; color: #444444; }
 )";
 
-// Tables of many columns take the page's width, so that the text layout never breaks a word.
+constexpr const char* kTable = "border=\"1\" cellspacing=\"0\" cellpadding=\"3\"";
+// The byte map takes the page's width: its eight bytes line up as a grid.
 constexpr const char* kWideTable =
     "border=\"1\" cellspacing=\"0\" cellpadding=\"3\" width=\"100%\"";
 
@@ -91,10 +92,11 @@ public:
     void table(const std::vector<std::string>& headers,
                const std::vector<std::vector<std::string>>& rows,
                const std::vector<std::string>& styles = {}) {
-        m_out += std::string("<table ") + kWideTable + ">\n<tr>";
+        // A header in "thead" is repeated on every page the table runs over.
+        m_out += std::string("<table ") + kTable + ">\n<thead><tr>";
         for (const std::string& h : headers)
             m_out += "<th>" + escape(h) + "</th>";
-        m_out += "</tr>\n";
+        m_out += "</tr></thead>\n";
         for (std::size_t r = 0; r < rows.size(); ++r) {
             const std::string style = r < styles.size() && !styles[r].empty()
                                           ? " style=\"" + styles[r] + "\""
@@ -108,7 +110,7 @@ public:
     }
     // Label and value, one pair per row, without a header.
     void facts(const std::vector<std::pair<std::string, std::string>>& pairs) {
-        m_out += "<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\">\n";
+        m_out += std::string("<table ") + kTable + ">\n";
         for (const auto& [label, value] : pairs)
             m_out += "<tr><th>" + escape(label) + "</th><td>" + escape(value) + "</td></tr>\n";
         m_out += "</table>\n";
@@ -254,7 +256,7 @@ void byteMaps(Html& html, const ProjectReport& r, const StringTable& texts) {
             html.paragraph(texts.text(rp::kNoFrames));
             continue;
         }
-        std::string head = "<tr><th>" +
+        std::string head = "<thead><tr><th>" +
                            escape(RegisterOverview::header(RegisterOverview::FrameColumn, texts)) +
                            "</th>";
         for (int b = 0; b < tables::kMaxFrameBytes; ++b)
@@ -262,7 +264,7 @@ void byteMaps(Html& html, const ProjectReport& r, const StringTable& texts) {
                     escape(RegisterOverview::byteMapHeader(RegisterOverview::FirstByteColumn + b,
                                                            texts)) +
                     "</th>";
-        html.raw(std::string("<table ") + kWideTable + ">\n" + head + "</tr>\n" + table +
+        html.raw(std::string("<table ") + kWideTable + ">\n" + head + "</tr></thead>\n" + table +
                  "</table>\n");
     }
 }
