@@ -1,6 +1,7 @@
 // kw52917 report: the HTML's tables, the PDF's text as pdftotext extracts it and the CSV hold the
 // bindings of the fixture projects; the language of the headings; the errors.
 #include "cli_support.h"
+#include "pdf/html_pdf.h"
 #include "support/html_rows.h"
 
 #include <gmock/gmock.h>
@@ -69,8 +70,18 @@ TEST(ReportCommand, HtmlTablesHoldEveryBinding) {
 TEST(ReportCommand, PdfTextHoldsTheSameRows) {
     const test::TempDir dir;
     const fs::path file = dir.path() / "Plant.pdf";
+    // English whatever language a configurator beside the program was set to.
     const CliResult r =
-        test::runProgram({"report", project("ethernet_2_0b"), "-o", file.string()}, dir.path());
+        test::runProgram({"report", project("ethernet_2_0b"), "-o", file.string(), "--lang",
+                          (fs::path(KW_LANG_DIR) / "English.lng").string()},
+                         dir.path());
+    if (!pdf::available()) {
+        // Built without Qt: the tool says so and writes nothing.
+        EXPECT_EQ(r.code, 1);
+        EXPECT_THAT(r.err, HasSubstr("was built without Qt and writes no PDF"));
+        EXPECT_FALSE(fs::exists(file));
+        return;
+    }
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.err, "") << "Qt's own notes stay out of the tool's output";
     ASSERT_EQ(test::readBytes(file).substr(0, 5), "%PDF-");

@@ -377,7 +377,8 @@ std::string addressText(const params::ParGen& values, Element first) {
 
 ProjectReport readProject(const fs::path& projectDir, const StringTable& texts) {
     ProjectReport r;
-    fs::path dir = projectDir.lexically_normal();
+    std::error_code ec;
+    fs::path dir = fs::absolute(projectDir, ec).lexically_normal();
     if (!dir.has_filename()) // "PROJECTS/Plant1/" names the same folder
         dir = dir.parent_path();
     r.projectName = pathText(dir.filename());

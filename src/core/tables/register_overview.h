@@ -129,8 +129,9 @@ public:
     bool matches(const OverviewRow& row, std::string_view filter) const;
 
     static std::string direction(MapKind kind, const StringTable& texts);
-    // "0x0064" for a register, "0x181" for a Cob-ID; the stored text when it is no number.
+    // "0x0064" for a register, empty when its index is no number.
     static std::string registerHex(const OverviewRow& row);
+    // "0x181" for a Cob-ID; the stored text when it is no number.
     static std::string cobIdHex(const std::string& cobId);
     // "Byte 2", or "None" for 0.
     static std::string byteText(int part, const StringTable& texts);

@@ -2,19 +2,19 @@
 #include "gui/test_registry.h"
 
 #include "core/project/project_store.h"
+#include "core/system_clock.h"
 #include "platform/qt_launcher.h"
 #include "platform/qt_prompts.h"
-#include "core/system_clock.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
-#include <QLineEdit>
-#include <QTemporaryDir>
-#include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 

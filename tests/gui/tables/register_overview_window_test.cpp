@@ -171,15 +171,13 @@ void RegisterOverviewWindowTest::tableAndByteMapShowTheDocuments() {
     QCOMPARE(table->model()->index(4, 0).data(Qt::ToolTipRole).toString(),
              "byte 3 lies beyond the 2 data bytes of frame 2");
 
-    QCOMPARE(shownRows(*bytes->model()),
-             (QStringList{R + "|1|0x181|100 L|100 H, 101 L|101 H|||||",
-                          R + "|2|0x182|102 H|100 L|102 L|||||",
-                          W + "|1|0x201|100 H|100 L|200 H|200 L||||"}));
+    QCOMPARE(shownRows(*bytes->model()), (QStringList{R + "|1|0x181|100 L|100 H, 101 L|101 H|||||",
+                                                      R + "|2|0x182|102 H|100 L|102 L|||||",
+                                                      W + "|1|0x201|100 H|100 L|200 H|200 L||||"}));
     QCOMPARE(looks(*bytes->model(), 0),
              (QStringList{"red", "red", "", "grey", "grey", "grey", "grey", "grey"}));
-    QCOMPARE(looks(*bytes->model(), 1),
-             (QStringList{"", "red", "red hatched", "hatched", "hatched", "hatched", "hatched",
-                          "hatched"}));
+    QCOMPARE(looks(*bytes->model(), 1), (QStringList{"", "red", "red hatched", "hatched", "hatched",
+                                                     "hatched", "hatched", "hatched"}));
     QCOMPARE(looks(*bytes->model(), 2),
              (QStringList{"", "", "", "", "hatched", "hatched", "hatched", "hatched"}));
     QCOMPARE(bytes->model()->index(1, 2).data(Qt::ToolTipRole).toString(), "valve; left");
