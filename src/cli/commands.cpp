@@ -13,12 +13,15 @@
 #include "core/project/project_check.h"
 #include "core/project/project_store.h"
 #include "core/tables/frame_list.h"
+#include "core/project/settings.h"
+#include "core/report/commissioning_report.h"
 #include "core/tables/register_map.h"
 #include "core/text/convert.h"
 #include "core/text/json.h"
 #include "core/update/ethernet_update.h"
 #include "core/update/firmware_update.h"
 #include "core/update/srecord.h"
+#include "pdf/html_pdf.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -85,6 +88,20 @@ constexpr const char* kUsage =
     "                          --format json prints a JSON array of {file, row, field, message}.\n"
     "                          Exit 0: no problem; 1: problems; 2: the project cannot be read.\n"
     "                          Example: kw52917 check PROJECTS/Plant1\n"
+    "  report PROJECT_DIR [-o FILE.html|FILE.pdf|FILE.csv] [--lang FILE]\n"
+    "                          Write the commissioning report of the project: its parameters in\n"
+    "                          plain words, both frame lists, both register maps sorted by\n"
+    "                          register, the byte map of every frame, the problems the check\n"
+    "                          finds, and the compilation date and the checksums of the general\n"
+    "                          parameter section read back from the images in \"bin\". The\n"
+    "                          extension of FILE picks the format: .html (one file, nothing\n"
+    "                          else needed), .pdf (the same document on A4 pages) or .csv (the\n"
+    "                          register list a PLC programmer imports into a tag table, one\n"
+    "                          register per line, \";\"-separated, UTF-8). Without -o the HTML\n"
+    "                          goes to standard output. Headings are in the language of the\n"
+    "                          configurator beside kw52917 (its settings file), or in that of the\n"
+    "                          language file given with --lang.\n"
+    "                          Example: kw52917 report PROJECTS/Plant1 -o Plant1.pdf\n"
     "  dump FILE...            Decode image files of a \"bin\" folder into readable text:\n"
     "                          bank1.bin .. bank5.bin, bankg.c, bank_K60.bin,\n"
     "                          bank_ESP32_1.bin, bank_ESP32_2.bin, each recognised by its\n"
@@ -449,6 +466,71 @@ int check(const std::vector<std::string>& args, std::ostream& out, std::ostream&
     if (!out.good())
         return 2;
     return result.problems.empty() ? 0 : 1;
+}
+
+// The texts of the configurator beside the program: the language its settings file names.
+StringTable programTexts() {
+    AppState state;
+    state.setProgramDir(programFolder());
+    std::string language = readSettings(state.Program_Dir / kSettingsFileName).language;
+    StringTable texts;
+    texts.loadLanguage(state.Language_Dir, language);
+    return texts;
+}
+
+int reportCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    std::optional<std::string> projectDir, output, language;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        if (args[i] == "-o") {
+            output = optionValue(args, i, "report", "a file name", err);
+            if (!output)
+                return 2;
+        } else if (args[i] == "--lang") {
+            language = optionValue(args, i, "report", "a language FILE", err);
+            if (!language)
+                return 2;
+        } else if (!projectDir && !args[i].starts_with("-")) {
+            projectDir = args[i];
+        } else {
+            err << "kw52917 report: unexpected argument \"" << args[i] << "\"\n" << kUsage;
+            return 2;
+        }
+    }
+    if (!projectDir) {
+        err << "kw52917 report: the project folder is missing\n" << kUsage;
+        return 2;
+    }
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (!fs::is_directory(*projectDir, ec)) {
+        err << "kw52917 report: no project folder \"" << *projectDir << "\"\n";
+        return 2;
+    }
+    StringTable texts = programTexts();
+    if (language) {
+        texts.setEnglishTexts();
+        if (!texts.loadLanguageFile(*language)) {
+            err << "kw52917 report: the language file \"" << *language << "\" cannot be read\n";
+            return 2;
+        }
+    }
+    if (output && !report::formatOf(*output)) {
+        err << "kw52917 report: " << texts.format(txt::overview::kWrongExtension, {*output})
+            << "\n";
+        return 2;
+    }
+    const report::ProjectReport project = report::readProject(fs::path(*projectDir), texts);
+    if (!output) {
+        out << report::reportHtml(project, texts);
+        return out.good() ? 0 : 1;
+    }
+    const Status written = report::writeReport(project, *output, texts, pdf::printHtml);
+    if (!written.ok()) {
+        err << "kw52917 report: " << written.error << "\n";
+        return 1;
+    }
+    out << "written: " << *output << "\n";
+    return out.good() ? 0 : 1;
 }
 
 // Every file is decoded, even after one that fails, so a folder can be dumped at once.
@@ -823,6 +905,8 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         return jobFile(args, out, err);
     if (cmd == "dump")
         return dump(args, out, err);
+    if (cmd == "report")
+        return reportCommand(args, out, err);
     err << "kw52917: unknown command \"" << cmd << "\"\n" << kUsage;
     return 2;
 }

@@ -13,7 +13,7 @@ namespace kw {
 
 enum class Answer { Yes, No, Cancel };
 
-// Modal message boxes and the open-file dialog.
+// Modal message boxes and the open- and save-file dialogs.
 class Prompts {
 public:
     virtual ~Prompts() = default;
@@ -22,6 +22,11 @@ public:
     virtual Answer confirm3(const std::string& text) = 0; // Yes / No / Cancel
     // Returns the chosen file, or nullopt when the user cancels. `filter` as "CSV (*.csv)".
     virtual std::optional<std::string> openFile(const std::string& dir,
+                                                const std::string& filter) = 0;
+    // Returns the file to write, or nullopt when the user cancels. `suggested` is the folder or
+    // the file the dialog starts with; `filter` names one or more types separated by ";;", as
+    // "HTML (*.html);;PDF (*.pdf)". A name typed without extension takes that of the chosen type.
+    virtual std::optional<std::string> saveFile(const std::string& suggested,
                                                 const std::string& filter) = 0;
 };
 

@@ -1,9 +1,11 @@
-// Message boxes and the open-file dialog on Qt Widgets.
+// Message boxes and the open- and save-file dialogs on Qt Widgets.
 #include "platform/qt_prompts.h"
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
+#include <QRegularExpression>
 
 namespace kw::platform {
 
@@ -17,6 +19,13 @@ QWidget* owner() {
 
 QString q(const std::string& s) {
     return QString::fromStdString(s);
+}
+
+// "pdf" from "PDF document (*.pdf)": the extension a name typed without one takes.
+QString suffixOf(const QString& filter) {
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("\\*\\.([A-Za-z0-9]+)")).match(filter);
+    return m.hasMatch() ? m.captured(1) : QString();
 }
 
 // A message box whose text shows as written: a project name or path such as "a<b>c" is no markup.
@@ -56,6 +65,24 @@ std::optional<std::string> QtPrompts::openFile(const std::string& dir, const std
     const QString file = QFileDialog::getOpenFileName(owner(), QString(), q(dir), q(filter));
     if (file.isEmpty())
         return std::nullopt;
+    return file.toStdString();
+}
+
+std::optional<std::string> QtPrompts::saveFile(const std::string& suggested,
+                                               const std::string& filter) {
+    QFileDialog dialog(owner(), QString(), q(suggested), q(filter));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(suffixOf(dialog.selectedNameFilter()));
+    QObject::connect(
+        &dialog, &QFileDialog::filterSelected, &dialog,
+        [&dialog](const QString& chosen) { dialog.setDefaultSuffix(suffixOf(chosen)); });
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    QString file = dialog.selectedFiles().first();
+    // A dialog of the system may hand the name back as typed.
+    if (QFileInfo(file).suffix().isEmpty() && !suffixOf(dialog.selectedNameFilter()).isEmpty())
+        file += "." + suffixOf(dialog.selectedNameFilter());
     return file.toStdString();
 }
 

@@ -1,4 +1,4 @@
-// Message boxes and the open-file dialog on Qt Widgets.
+// Message boxes and the open- and save-file dialogs on Qt Widgets.
 #pragma once
 
 #include "core/services.h"
@@ -12,6 +12,8 @@ public:
     Answer confirm(const std::string& text) override;
     Answer confirm3(const std::string& text) override;
     std::optional<std::string> openFile(const std::string& dir, const std::string& filter) override;
+    std::optional<std::string> saveFile(const std::string& suggested,
+                                        const std::string& filter) override;
 };
 
 } // namespace kw::platform

@@ -107,6 +107,13 @@ INSTANTIATE_TEST_SUITE_P(
                        t.rInfoCob = tableDocument("RInfoCob", {binding("100", "2", "0x71")});
                    },
                    {"RInfoCob.xml:row 1: byte 7 lies beyond the 4 data bytes of frame 2"}},
+        BrokenCase{"byte_2_of_frame_1_taken_twice",
+                   [](compiler::DocumentTexts& t) {
+                       t.rInfoCob = tableDocument("RInfoCob", {binding("100", "1", "0x21"),
+                                                               binding("101", "2", "1"),
+                                                               binding("102", "1", "0x32")});
+                   },
+                   {"RInfoCob.xml:row 3: byte 2 of frame 1 is also taken by register 100"}},
         BrokenCase{"frame_number_out_of_range_and_send_flag",
                    [](compiler::DocumentTexts& t) {
                        t.tInfoCob = tableDocument("TInfoCob", {{{"Index", "1"},

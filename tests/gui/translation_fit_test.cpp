@@ -10,6 +10,7 @@
 #include "gui/shell/screens.h"
 #include "gui/tables/TFDbcImport.h"
 #include "gui/tables/TFDefineRecCAN.h"
+#include "gui/tables/TFRegisterOverview.h"
 #include "support/test_files.h"
 
 #include <QAbstractButton>
@@ -152,6 +153,9 @@ void TranslationFitTest::everyScreenFits() {
     TFDbcImport mapPicker(app.ctx, choice, "import_cases.dbc",
                           &static_cast<TFDefineRecCAN*>(screens.TFDefineRecCAN)->map(), &window);
     check(&mapPicker);
+    // The register overview, opened from the map screens.
+    TFRegisterOverview overview(app.ctx, nullptr, &window);
+    check(&overview);
     openProject(app.state, "WithoutEthernet");
     for (Screen* s :
          {screens.TFParGen2, screens.TFReceiveCANFrames_A, screens.TFTransmitCANFrames_A})

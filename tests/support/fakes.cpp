@@ -27,6 +27,16 @@ std::optional<std::string> FakePrompts::openFile(const std::string& dir,
     return file;
 }
 
+std::optional<std::string> FakePrompts::saveFile(const std::string& suggested,
+                                                 const std::string& filter) {
+    shown.push_back({Kind::SaveFile, suggested + "|" + filter});
+    if (saveFiles.empty())
+        return std::nullopt;
+    std::optional<std::string> file = saveFiles.front();
+    saveFiles.pop_front();
+    return file;
+}
+
 std::vector<std::string> FakePrompts::errors() const {
     std::vector<std::string> out;
     for (const Shown& s : shown)
@@ -39,6 +49,14 @@ std::vector<std::string> FakePrompts::openDialogs() const {
     std::vector<std::string> out;
     for (const Shown& s : shown)
         if (s.kind == Kind::OpenFile)
+            out.push_back(s.text);
+    return out;
+}
+
+std::vector<std::string> FakePrompts::saveDialogs() const {
+    std::vector<std::string> out;
+    for (const Shown& s : shown)
+        if (s.kind == Kind::SaveFile)
             out.push_back(s.text);
     return out;
 }

@@ -18,23 +18,26 @@ namespace kw::test {
 // Message boxes. Every text is recorded in `shown`, in order, whatever the kind.
 // Default answer: confirm() and confirm3() answer No once `answers` has run out, so a question a
 // test did not script never agrees to anything; openFile() answers "cancelled" once `files` has
-// run out.
+// run out; saveFile() likewise once `saveFiles` has run out.
 class FakePrompts : public Prompts {
 public:
-    enum class Kind { Error, Confirm, Confirm3, OpenFile };
+    enum class Kind { Error, Confirm, Confirm3, OpenFile, SaveFile };
     struct Shown {
         Kind kind;
-        std::string text; // for OpenFile: "dir|filter"
+        std::string text; // for OpenFile: "dir|filter"; for SaveFile: "suggested|filter"
     };
 
     std::vector<Shown> shown;
     std::deque<Answer> answers;                   // answers of confirm and confirm3, front first
     std::deque<std::optional<std::string>> files; // answers of openFile; nullopt: cancelled
+    std::deque<std::optional<std::string>> saveFiles; // answers of saveFile; nullopt: cancelled
 
     void error(const std::string& text) override;
     Answer confirm(const std::string& text) override;
     Answer confirm3(const std::string& text) override;
     std::optional<std::string> openFile(const std::string& dir, const std::string& filter) override;
+    std::optional<std::string> saveFile(const std::string& suggested,
+                                        const std::string& filter) override;
 
     // The texts of the error boxes, in order.
     std::vector<std::string> errors() const;
@@ -42,6 +45,8 @@ public:
     std::vector<std::string> questions() const;
     // "dir|filter" of each open-file dialog, in order.
     std::vector<std::string> openDialogs() const;
+    // "suggested|filter" of each save-file dialog, in order.
+    std::vector<std::string> saveDialogs() const;
     // Forgets what was shown; the scripts stay.
     void clear() { shown.clear(); }
 

@@ -14,6 +14,8 @@ namespace kw::test {
 inline std::string sRecord(char type, std::uint32_t address, int addressBytes,
                            const std::vector<std::uint8_t>& data) {
     std::vector<std::uint8_t> bytes;
+    // Reserved first: GCC 12 at -O3 otherwise sees the first push_back write into no room.
+    bytes.reserve(data.size() + 6);
     bytes.push_back(std::uint8_t(addressBytes + data.size() + 1));
     for (int i = addressBytes - 1; i >= 0; --i)
         bytes.push_back(std::uint8_t(address >> (8 * i)));

@@ -76,17 +76,22 @@ std::string dottedQuad(Bytes b, std::size_t at) {
 
 // The packed date and time of bank 1: day x 2048 + month x 128 + year mod 100, and
 // (second div 2) x 2048 + minute x 32 + hour. Seconds are kept halved, so they come out even.
-std::string packedDateTime(std::uint32_t date, std::uint32_t time) {
+std::optional<std::string> dateTimeText(std::uint32_t date, std::uint32_t time) {
     const unsigned day = date >> 11, month = (date >> 7) & 15, year = date & 127;
     const unsigned hour = time & 31, minute = (time >> 5) & 63, second = (time >> 11) * 2;
-    const std::string packed = "(packed date " + num(date) + ", time " + num(time) + ")";
     if (day < 1 || day > 31 || month < 1 || month > 12 || year > 99 || hour > 23 || minute > 59 ||
         second > 59)
-        return "no valid date and time " + packed;
+        return std::nullopt;
     char buf[32];
     std::snprintf(buf, sizeof buf, "%04u-%02u-%02u %02u:%02u:%02u", 2000 + year, month, day, hour,
                   minute, second);
-    return std::string(buf) + " " + packed;
+    return std::string(buf);
+}
+
+std::string packedDateTime(std::uint32_t date, std::uint32_t time) {
+    const std::string packed = "(packed date " + num(date) + ", time " + num(time) + ")";
+    const std::optional<std::string> text = dateTimeText(date, time);
+    return text ? *text + " " + packed : "no valid date and time " + packed;
 }
 
 // "115200 8N1, RS232": bit rate, data bits, parity letter, one stop bit (the device keeps no stop
@@ -875,6 +880,36 @@ DumpResult dumpImageFile(const fs::path& path) {
         return data;
     };
     return dump(shown, *info, bytes, neighbours);
+}
+
+ImageFacts readImageFacts(const fs::path& binFolder) {
+    ImageFacts facts;
+    // Only a file of its own size is read: anything else may be of any size.
+    const auto read = [&](const char* name, std::size_t size) -> std::optional<std::string> {
+        const fs::path file = binFolder / name;
+        std::error_code ec;
+        std::string bytes;
+        if (!fs::is_regular_file(file, ec) || fs::file_size(file, ec) != size || ec ||
+            !readFile(file, bytes) || bytes.size() != size)
+            return std::nullopt;
+        return bytes;
+    };
+    if (const std::optional<std::string> bank1 = read(kBankFileNames[0], kBankSize)) {
+        facts.bank1 = true;
+        facts.compiled = dateTimeText(u16(*bank1, bank::kDate), u16(*bank1, bank::kTime));
+    }
+    const std::pair<const char*, std::size_t> sections[] = {
+        {kK60ImageName, linear::kK60GeneralSection}, {kEsp32ParameterImageName, 0}};
+    const std::size_t sizes[] = {kK60ImageSize, kEsp32ParameterImageSize};
+    for (std::size_t i = 0; i < 2; ++i) {
+        const std::optional<std::string> file = read(sections[i].first, sizes[i]);
+        if (!file)
+            continue;
+        const Bytes section = Bytes(*file).substr(sections[i].second, kGeneralSectionSize);
+        facts.checksums.push_back(
+            {sections[i].first, u32(section, general::kChecksum), sectionSum(section)});
+    }
+    return facts;
 }
 
 } // namespace kw::compiler

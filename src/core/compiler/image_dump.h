@@ -3,12 +3,14 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kw::compiler {
 
@@ -57,5 +59,24 @@ DumpResult dumpImage(std::string_view fileName, std::string_view bytes,
 
 // The same for a file on disk; its neighbours are read from its folder.
 DumpResult dumpImageFile(const std::filesystem::path& path);
+
+// The checksum of a general parameter section as its image holds it.
+struct SectionChecksum {
+    std::string file;         // "bank_K60.bin" or "bank_ESP32_1.bin"
+    std::uint32_t stored = 0; // the last four bytes of the section
+    std::uint32_t sum = 0;    // what the bytes before them add up to
+    bool correct() const { return stored == sum; }
+};
+
+// What a project's images say of their compilation, read back from the "bin" folder. A file that
+// is missing, unreadable or of the wrong size adds nothing.
+struct ImageFacts {
+    bool bank1 = false;                  // "bank1.bin" was read
+    std::optional<std::string> compiled; // its date and time, "2024-03-01 14:05:08"; nullopt when
+                                         // it holds no valid date
+    std::vector<SectionChecksum> checksums; // of the K60 image, then of the ESP32 parameter image
+    bool any() const { return bank1 || !checksums.empty(); }
+};
+ImageFacts readImageFacts(const std::filesystem::path& binFolder);
 
 } // namespace kw::compiler

@@ -211,7 +211,8 @@ ImportResult importMessages(tables::FrameList& list, const std::vector<const Mes
 
         if (map) {
             map->appendFrame(
-                {cob, m->extended ? tables::kType29 : tables::kType11, int(m->length), {}});
+                {cob, m->extended ? tables::kType29 : tables::kType11, int(m->length), {},
+                 m->name});
             const std::size_t from = planned.size();
             const int frame = int(map->Lista_CAN_Frame().size()) - 1;
             if (const int without = planSignals(*m, frame, &*indices, planned))

@@ -360,6 +360,7 @@ inline constexpr int kMapByteBeyondFrame = 820;
 inline constexpr int kProblemsFound = 821;
 inline constexpr int kProblemsHeading = 822;
 inline constexpr int kCompileAnyway = 823;
+inline constexpr int kMapByteShared = 885;
 } // namespace own
 
 // The DBC reader's messages: unreadable entries, messages that cannot be imported and signals
@@ -429,5 +430,69 @@ inline constexpr int kRefusedNoIndex = 880;
 inline constexpr int kLinesNotRead = 881;
 inline constexpr int kRefusedNoMappable = 882;
 } // namespace dbc_import
+
+// The register overview window, opened from the register map screens: its captions, the columns
+// of its table and byte map, and the file types of its report.
+namespace overview {
+inline constexpr int kOverviewButton = 886;
+inline constexpr int kTitle = 887;
+inline constexpr int kDescription = 888;
+inline constexpr int kFilter = 889;
+inline constexpr int kRegisters = 890;
+inline constexpr int kByteMap = 891;
+inline constexpr int kLegend = 892;
+inline constexpr int kReport = 893;
+inline constexpr int kClose = 894;
+inline constexpr int kRegister = 895;
+inline constexpr int kHex = 896;
+inline constexpr int kDirection = 897;
+inline constexpr int kFrame = 898;
+inline constexpr int kCobId = 899;
+inline constexpr int kType = 900;
+inline constexpr int kMnemonic = 901;
+inline constexpr int kHighByte = 902;
+inline constexpr int kLowByte = 903;
+inline constexpr int kSendOnWrite = 904;
+inline constexpr int kReadByPlc = 905;
+inline constexpr int kWrittenByPlc = 906;
+inline constexpr int kHighHalf = 907;
+inline constexpr int kLowHalf = 908;
+inline constexpr int kHtmlFilter = 909;
+inline constexpr int kPdfFilter = 910;
+inline constexpr int kCsvFilter = 911;
+inline constexpr int kUnsavedMap = 912;
+inline constexpr int kWrongExtension = 913;
+} // namespace overview
+
+// The commissioning report: its headings and the plain words of the parameters.
+namespace report {
+inline constexpr int kTitle = 914;
+inline constexpr int kProject = 915;
+inline constexpr int kDevice = 916;
+inline constexpr int kSoftware = 917;
+inline constexpr int kCommunication = 918;
+inline constexpr int kKbits = 919;
+inline constexpr int kBaud = 920;
+inline constexpr int kNotInList = 921;
+inline constexpr int kYes = 922;
+inline constexpr int kNo = 923;
+inline constexpr int kGatewayDisabled = 924;
+inline constexpr int kNoEthernetPort = 925;
+inline constexpr int kReceiveMap = 926;
+inline constexpr int kTransmitMap = 927;
+inline constexpr int kNoFrames = 928;
+inline constexpr int kNoRegisters = 929;
+inline constexpr int kProblems = 930;
+inline constexpr int kNoProblems = 931;
+inline constexpr int kImages = 932;
+inline constexpr int kCompiled = 933;
+inline constexpr int kNoValidDate = 934;
+inline constexpr int kChecksum = 935;
+inline constexpr int kChecksumCorrect = 936;
+inline constexpr int kChecksumWrong = 937;
+inline constexpr int kNoImages = 938;
+inline constexpr int kCsvBytes = 939;
+inline constexpr int kDescription = 940;
+} // namespace report
 
 } // namespace kw::txt

@@ -9,11 +9,13 @@
 #include "core/project/device_kind.h"
 #include "core/project/project_files.h"
 #include "core/tables/frame_list.h"
+#include "core/tables/map_rules.h"
 #include "core/tables/register_map.h"
 #include "core/text/convert.h"
 #include "core/text/json.h"
 #include "core/xml/document.h"
 
+#include <algorithm>
 #include <map>
 #include <system_error>
 
@@ -99,55 +101,61 @@ struct Checker {
         map.load(xml::Document::fromFile(dir / kParGenName),
                  xml::Document::fromFile(dir / map.frameListName()), xml::Document::fromText(""),
                  texts);
-        const std::vector<tables::TCAN_Frame>& frames = map.Lista_CAN_Frame();
-        const int frameCount = int(frames.size());
-        const tables::MapTexts& t = map.texts();
+        const int frameCount = int(map.Lista_CAN_Frame().size());
 
-        std::map<std::int32_t, int> firstRowOfIndex;
+        // The rows that hold a binding, as the map rules see them.
         const std::vector<pugi::xml_node> rows = doc.rows();
+        std::vector<tables::MapEntry> entries;
+        std::vector<int> entryOfRow(rows.size(), -1);
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const auto index = xml::attribute(rows[i], "Index");
+            const auto nrPdo = xml::attribute(rows[i], "NrPdo");
+            const auto posComp = xml::attribute(rows[i], "PosComp");
+            if (!index || !nrPdo || !posComp)
+                continue;
+            const std::optional<std::int32_t> pos = toInt32(*posComp);
+            const bool bytesKnown = pos && *pos >= 0 && *pos <= 0xFF;
+            entryOfRow[i] = int(entries.size());
+            entries.push_back({*index, toInt32Or(*nrPdo, -1), bytesKnown ? *pos >> 4 : 0,
+                               bytesKnown ? *pos & 15 : 0});
+        }
+        const std::vector<int> dimensions = tables::frameDimensions(map);
+        std::map<std::size_t, std::vector<tables::MapRuleBreak>> breaksOf;
+        for (const tables::MapRuleBreak& b : tables::checkMapRules(entries, dimensions))
+            breaksOf[b.entry].push_back(b);
+        const auto addBreaks = [&](int row, std::size_t entry, const char* field,
+                                   std::initializer_list<tables::MapRule> rules) {
+            for (const tables::MapRuleBreak& b : breaksOf[entry])
+                if (std::find(rules.begin(), rules.end(), b.rule) != rules.end())
+                    add(file, row, field, tables::describe(b, entries, dimensions, mapKind, texts));
+        };
+
         for (std::size_t i = 0; i < rows.size(); ++i) {
             const int row = int(i) + 1;
             const auto attribute = [&](const char* name) { return xml::attribute(rows[i], name); };
-            bool anyMissing = false;
-            for (const char* name : {"Index", "NrPdo", "PosComp"})
-                if (!attribute(name)) {
-                    add(file, row, name, missing(name));
-                    anyMissing = true;
-                }
-            if (anyMissing)
+            if (entryOfRow[i] < 0) {
+                for (const char* name : {"Index", "NrPdo", "PosComp"})
+                    if (!attribute(name))
+                        add(file, row, name, missing(name));
                 continue;
-
-            const std::optional<std::int32_t> index = toInt32(*attribute("Index"));
-            if (!index || *index < 0 || *index > tables::kMaxModbusIndex) {
-                add(file, row, "Index", texts.text(t.indexRange));
-            } else if (const auto first = firstRowOfIndex.find(*index);
-                       first != firstRowOfIndex.end()) {
-                add(file, row, "Index", texts.text(t.indexUsed));
-            } else {
-                firstRowOfIndex.emplace(*index, row);
             }
+            const std::size_t entry = std::size_t(entryOfRow[i]);
+            addBreaks(row, entry, "Index",
+                      {tables::MapRule::IndexRange, tables::MapRule::IndexUsedTwice});
 
-            const std::int32_t frame = toInt32Or(*attribute("NrPdo"), -1);
+            const int frame = entries[entry].frame;
             if (frame < 1 || frame > frameCount)
                 add(file, row, "NrPdo",
-                    frameCount == 0 ? texts.text(own::kMapNoFrame)
-                                    : texts.format(own::kMapFrameRange,
-                                                   {std::to_string(frameCount)}));
+                    frameCount == 0
+                        ? texts.text(own::kMapNoFrame)
+                        : texts.format(own::kMapFrameRange, {std::to_string(frameCount)}));
 
             const std::optional<std::int32_t> posComp = toInt32(*attribute("PosComp"));
-            if (!posComp || *posComp < 0 || *posComp > 0xFF) {
+            if (!posComp || *posComp < 0 || *posComp > 0xFF)
                 add(file, row, "PosComp", texts.text(own::kMapByteRange));
-            } else if (frame >= 1 && frame <= frameCount) {
-                const int bytes = frames[std::size_t(frame - 1)].Num_Byte;
-                for (const int part : {*posComp >> 4, *posComp & 15})
-                    if (part > bytes || part > tables::kMaxFrameBytes) {
-                        add(file, row, "PosComp",
-                            texts.format(own::kMapByteBeyondFrame,
-                                         {std::to_string(part), std::to_string(frame),
-                                          std::to_string(bytes)}));
-                        break;
-                    }
-            }
+            else
+                addBreaks(row, entry, "PosComp",
+                          {tables::MapRule::ByteBeyondFrame, tables::MapRule::ByteShared});
 
             if (mapKind == MapKind::Transmit)
                 if (const auto send = attribute("Send_on_Write");
@@ -183,7 +191,6 @@ struct Checker {
             message.starts_with(file + ": ") ? message.substr(file.size() + 2) : message);
     }
 };
-
 
 } // namespace
 

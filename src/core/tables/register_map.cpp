@@ -237,7 +237,8 @@ MapLoadReport RegisterMap::load(const xml::Document& parGen, const xml::Document
                                  : "CobType");
             break;
         }
-        m_frames.push_back({*cobId, std::move(*type), toInt32Or(*dimension, 8), {}});
+        m_frames.push_back({*cobId, std::move(*type), toInt32Or(*dimension, 8), {},
+                            xml::attribute(row, "Mnemonic").value_or("")});
     }
 
     // The map is read against the frames read so far; every row that attaches to no frame is

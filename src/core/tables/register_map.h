@@ -35,6 +35,7 @@ struct TCAN_Frame {
     std::string CobType; // "2.0A (11 bits)" or "2.0B (29 bits)"
     int Num_Byte = 8;    // "Dimensin", 8 when it is no number
     std::vector<TMod_Reg> Lista_Mod_Reg;
+    std::string Mnemonic; // "Mnemonic", empty when missing; shown by the register overview
 };
 
 // String table indices of a map screen's captions and messages; -1 where the screen has none.

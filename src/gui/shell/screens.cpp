@@ -41,10 +41,21 @@ Screens createScreens(AppContext& ctx, QWidget* mainWindow) {
     s.TFBootTCP = bootTcp;
     s.TFReceiveCANFrames_A = new TFReceiveCANFrames_A(ctx, mainWindow);
     s.TFReceiveCANFrames_K = new TFReceiveCANFrames_K(ctx, mainWindow);
-    s.TFDefineRecCAN = new TFDefineRecCAN(ctx, mainWindow);
+    auto* defineRec = new TFDefineRecCAN(ctx, mainWindow);
+    s.TFDefineRecCAN = defineRec;
     s.TFTransmitCANFrames_A = new TFTransmitCANFrames_A(ctx, mainWindow);
     s.TFTransmitCANFrames_K = new TFTransmitCANFrames_K(ctx, mainWindow);
-    s.TFDefineTraCAN = new TFDefineTraCAN(ctx, mainWindow);
+    auto* defineTra = new TFDefineTraCAN(ctx, mainWindow);
+    s.TFDefineTraCAN = defineTra;
+    // A binding of the other map chosen in the register overview opens that map's screen on it.
+    const auto opener = [&ctx](RegisterMapScreen* screen) {
+        return [&ctx, screen](int frame, int binding) {
+            screen->selectOnShow(frame, binding);
+            ctx.dialogs.run(*screen);
+        };
+    };
+    defineRec->setOpenOtherMap(opener(defineTra));
+    defineTra->setOpenOtherMap(opener(defineRec));
     s.TFParGen2 = new TFParGen2(ctx, mainWindow);
     s.TFModifyFileSx = new TFModifyFileSx(ctx, mainWindow);
     return s;

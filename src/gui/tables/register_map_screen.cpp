@@ -5,6 +5,7 @@
 #include "core/i18n/text_ids.h"
 #include "gui/qt_text.h"
 #include "gui/tables/TFDbcImport.h"
+#include "gui/tables/TFRegisterOverview.h"
 #include "gui/widgets/screen_layout.h"
 #include "gui/widgets/title_panel.h"
 
@@ -221,6 +222,7 @@ RegisterMapScreen::RegisterMapScreen(AppContext& context, tables::MapKind kind, 
     Btn_Export = newButton(this, "Btn_Export");
     Btn_Import = newButton(this, "Btn_Import");
     Btn_ImportDbc = newButton(this, "Btn_ImportDbc");
+    Btn_Overview = newButton(this, "Btn_Overview");
     Btn_OK = newButton(this, "Btn_OK");
     Btn_Cancel = newButton(this, "Btn_Cancel");
 
@@ -229,6 +231,7 @@ RegisterMapScreen::RegisterMapScreen(AppContext& context, tables::MapKind kind, 
     connect(Btn_Export, &QPushButton::clicked, this, &RegisterMapScreen::Btn_ExportClick);
     connect(Btn_Import, &QPushButton::clicked, this, &RegisterMapScreen::Btn_ImportClick);
     connect(Btn_ImportDbc, &QPushButton::clicked, this, &RegisterMapScreen::Btn_ImportDbcClick);
+    connect(Btn_Overview, &QPushButton::clicked, this, &RegisterMapScreen::Btn_OverviewClick);
     connect(Btn_OK, &QPushButton::clicked, this, &RegisterMapScreen::Btn_OKClick);
     connect(Btn_Cancel, &QPushButton::clicked, this, [this] { closeCancelled(); });
 
@@ -313,6 +316,7 @@ RegisterMapScreen::RegisterMapScreen(AppContext& context, tables::MapKind kind, 
     buttons->addWidget(Btn_Export);
     buttons->addWidget(Btn_Import);
     buttons->addWidget(Btn_ImportDbc);
+    buttons->addWidget(Btn_Overview);
     buttons->addStretch(1);
     buttons->addWidget(Btn_OK);
     buttons->addWidget(Btn_Cancel);
@@ -324,7 +328,7 @@ RegisterMapScreen::RegisterMapScreen(AppContext& context, tables::MapKind kind, 
                         CB_Byte_High_Part, CB_Byte_Low_Part, CB_SendCAN_OnModWrite,
                         Btn_Create,        Btn_Modify,       Btn_Delete,
                         Btn_Copy,          Btn_Paste,        Btn_Export,
-                        Btn_Import,        Btn_ImportDbc,    Btn_OK,
+                        Btn_Import,        Btn_ImportDbc,    Btn_Overview,     Btn_OK,
                         Btn_Cancel};
     QWidget* previous = nullptr;
     for (QWidget* w : chain) {
@@ -374,6 +378,7 @@ void RegisterMapScreen::Set_Lang() {
     for (const auto& b : buttons)
         b.button->setText(str(b.text));
     Btn_ImportDbc->setText(str(txt::dbc_import::kImportDbc));
+    Btn_Overview->setText(str(txt::overview::kOverviewButton));
 
     // The binding lines and the list entries are texts of the table too; what the user has
     // typed into the green fields stays.
@@ -393,6 +398,8 @@ void RegisterMapScreen::FormShow() {
     fitHeight();
     LB_CAN_Frames->scrollToTop();
     LB_CAN_Frames->setFocus();
+    if (const auto selection = std::exchange(m_selectOnShow, std::nullopt))
+        selectBinding(selection->first, selection->second);
 }
 
 void RegisterMapScreen::fitHeight() {
@@ -487,6 +494,29 @@ void RegisterMapScreen::Btn_ImportDbcClick() {
 void RegisterMapScreen::Btn_OKClick() {
     if (m_map.save(m_ctx.state, m_ctx.prompts))
         accept();
+}
+
+void RegisterMapScreen::Btn_OverviewClick() {
+    // The overview shows the bindings as they stand here, green fields aside.
+    TFRegisterOverview overview(m_ctx, &m_map, this);
+    if (m_ctx.dialogs.run(overview) != QDialog::Accepted || !overview.chosen())
+        return;
+    const TFRegisterOverview::Binding chosen = *overview.chosen();
+    if (chosen.map == m_map.kind())
+        selectBinding(chosen.frame, chosen.binding);
+    else if (m_openOtherMap)
+        m_openOtherMap(chosen.frame, chosen.binding);
+}
+
+void RegisterMapScreen::selectBinding(int frame, int binding) {
+    LB_CAN_FramesClick(frame - 1);
+    LB_Modbus_RegsClick(binding);
+    if (m_map.selectedFrame() >= 0)
+        LB_CAN_Frames->scrollToItem(LB_CAN_Frames->item(m_map.selectedFrame()));
+    if (m_map.selectedBinding() >= 0) {
+        LB_Modbus_Regs->scrollToItem(LB_Modbus_Regs->item(m_map.selectedBinding()));
+        LB_Modbus_Regs->setFocus();
+    }
 }
 
 void RegisterMapScreen::takeGreenFields() {

@@ -5,6 +5,10 @@
 #include "core/tables/register_map.h"
 #include "gui/screen.h"
 
+#include <functional>
+#include <optional>
+#include <utility>
+
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -37,6 +41,17 @@ public:
     void Btn_ImportDbcClick();
     // Writes the map document and closes with OK; a failed write is reported and the screen stays.
     void Btn_OKClick();
+    // Opens the register overview with this screen's map as it stands, edits included; a binding
+    // double-clicked there is selected here, or opened in the other map's screen.
+    void Btn_OverviewClick();
+
+    // Selects the frame `frame` (from 1) and its binding `binding` (from 0), as two clicks do.
+    void selectBinding(int frame, int binding);
+    // The same once the next showing has loaded the map.
+    void selectOnShow(int frame, int binding) { m_selectOnShow = std::make_pair(frame, binding); }
+    // How a binding of the other map, chosen in the overview, is opened.
+    using OpenOtherMap = std::function<void(int frame, int binding)>;
+    void setOpenOtherMap(OpenOtherMap open) { m_openOtherMap = std::move(open); }
 
     tables::RegisterMap& map() { return m_map; }
 
@@ -58,6 +73,8 @@ private:
     void alignFrameColumns();
 
     tables::RegisterMap m_map;
+    std::optional<std::pair<int, int>> m_selectOnShow;
+    OpenOtherMap m_openOtherMap;
     bool m_showing = false; // the screen is filling its controls: their signals are not the user's
 
     TitlePanel* m_title;
@@ -89,6 +106,7 @@ private:
     QPushButton* Btn_Export;
     QPushButton* Btn_Import;
     QPushButton* Btn_ImportDbc;
+    QPushButton* Btn_Overview;
     QPushButton* Btn_OK;
     QPushButton* Btn_Cancel;
 };

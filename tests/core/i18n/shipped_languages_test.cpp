@@ -59,7 +59,16 @@ const std::set<std::string> kSameInEveryLanguage = {"OK",
                                                     "Register",
                                                     "little endian",
                                                     "big endian",
-                                                    "%1: %2"};
+                                                    "%1: %2",
+
+                                                    "Frame",
+                                                    "Hex",
+                                                    "%1 H",
+                                                    "%1 L",
+                                                    "%1 baud %2",
+                                                    "No",
+                                                    "Software",
+                                                    "%1 kbit/s"};
 
 std::vector<std::string> placeholders(const std::string& text) {
     std::vector<std::string> out;

@@ -2,15 +2,19 @@
 #include "gui/test_registry.h"
 
 #include "core/project/project_store.h"
+#include "core/system_clock.h"
 #include "platform/qt_launcher.h"
 #include "platform/qt_prompts.h"
-#include "core/system_clock.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -55,6 +59,7 @@ private slots:
     void boxesMapTheirButtons_data();
     void boxesMapTheirButtons();
     void boxesShowTheirTextAsWritten();
+    void saveDialogGivesTheChosenTypesExtension();
 };
 
 void LauncherPromptsTest::startProgramWaitsForTheEnd() {
@@ -117,6 +122,41 @@ void LauncherPromptsTest::boxesShowTheirTextAsWritten() {
     answerNextBox(QMessageBox::No, &text, &shown);
     QCOMPARE(int(prompts.confirm("Delete <i>row</i> 3?")), int(Answer::No));
     QCOMPARE(shown, QString("Delete <i>row</i> 3?"));
+}
+
+// A name typed without extension takes that of the type picked in the dialog; cancelling gives
+// no file.
+void LauncherPromptsTest::saveDialogGivesTheChosenTypesExtension() {
+    QtPrompts prompts;
+    QTemporaryDir dir;
+    const std::string filter = "HTML document (*.html);;PDF document (*.pdf)";
+    const auto typeName = [](int type, const QString& name) {
+        QTimer::singleShot(0, [type, name] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            auto* types = dialog->findChild<QComboBox*>("fileTypeCombo");
+            QVERIFY(types);
+            // As a person picks the type: with the arrow keys on the list.
+            while (types->currentIndex() < type)
+                QTest::keyClick(types, Qt::Key_Down);
+            while (types->currentIndex() > type)
+                QTest::keyClick(types, Qt::Key_Up);
+            auto* field = dialog->findChild<QLineEdit*>("fileNameEdit");
+            QVERIFY(field);
+            field->setText(name);
+            QTest::keyClick(field, Qt::Key_Return);
+        });
+    };
+    const auto chosen = [&](const QString& suggested) {
+        return QString::fromStdString(
+            prompts.saveFile(suggested.toStdString(), filter).value_or("cancelled"));
+    };
+    typeName(1, "tags");
+    QCOMPARE(chosen(dir.filePath("P_report.html")), dir.filePath("tags.pdf"));
+    typeName(0, "plant");
+    QCOMPARE(chosen(dir.path()), dir.filePath("plant.html"));
+    QTimer::singleShot(0, [] { QApplication::activeModalWidget()->close(); });
+    QCOMPARE(chosen(dir.path()), QString("cancelled"));
 }
 
 KW_GUI_TEST(LauncherPromptsTest)

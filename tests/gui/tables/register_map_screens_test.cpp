@@ -4,6 +4,7 @@
 #include "gui/fakes.h"
 #include "gui/test_registry.h"
 
+#include "core/i18n/text_ids.h"
 #include "core/io/atomic_file.h"
 #include "core/project/project_store.h"
 #include "gui/qt_text.h"
@@ -599,7 +600,8 @@ void RegisterMapScreensTest::captionsGreenFieldsAndLanguage() {
         const char* caption;
     } buttons[] = {{"Btn_Create", "Create"}, {"Btn_Modify", "Modify"}, {"Btn_Delete", "Delete"},
                    {"Btn_Copy", "Copy"},     {"Btn_Paste", "Paste"},   {"Btn_Export", "Export"},
-                   {"Btn_Import", "Import"}, {"Btn_OK", "OK"},         {"Btn_Cancel", "Cancel"}};
+                   {"Btn_Import", "Import"}, {"Btn_OK", "OK"},         {"Btn_Cancel", "Cancel"},
+                   {"Btn_Overview", "Overview"}};
     for (const auto& b : buttons)
         QCOMPARE(buttonBy(*s, b.caption), s->findChild<QAbstractButton*>(b.name));
 
@@ -644,7 +646,8 @@ void RegisterMapScreensTest::textsFitTheirControls() {
         std::string language;
         for (int i : {159, 160, 161, 162, 163, 164, 165, 166, 167, 168, 169, 170, 171, 172, 173,
                       174, 175, 176, 177, 245, 246, 219, 220, 221, 222, 223, 224, 225, 226, 227,
-                      228, 229, 230, 231, 234, 235, 236, 237, 238, 239, 240, 248, 249})
+                      228, 229, 230, 231, 234, 235, 236, 237, 238, 239, 240, 248, 249,
+                      txt::overview::kOverviewButton})
             language += "STR" + std::to_string(i) + " = ¶" + p.app.state.str(i) + " (" +
                         p.app.state.str(i) + ")¶\n";
         p.app.state.strings.applyLanguageText(language);
