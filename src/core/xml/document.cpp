@@ -112,6 +112,8 @@ Document Document::fromText(std::string_view text, std::string_view name) {
 }
 
 Document Document::fromFile(const fs::path& path) {
+    // Only an ordinary file is read: a folder, device or pipe of the document's name, and a link
+    // that leads to none, read as missing (a pipe is never opened, so nothing waits on it).
     std::error_code ec;
     if (!fs::is_regular_file(path, ec)) {
         Document d;
