@@ -3,10 +3,10 @@
 
 #include "core/i18n/string_table.h"
 #include "core/i18n/text_ids.h"
-#include "core/project/app_state.h"
 #include "core/project/device_kind.h"
-#include "core/services.h"
 #include "core/tables/frame_list.h"
+#include "core/project/app_state.h"
+#include "core/services.h"
 #include "core/text/convert.h"
 #include "core/text/text_file.h"
 
@@ -27,64 +27,66 @@ constexpr std::size_t kListedLines = 20;
 
 constexpr int kNoText = -1; // the screen has no such item
 
-const MapTexts kReceiveTexts{.title = txt::receive_map::kTitle,
-                             .description = txt::receive_map::kDescription,
-                             .frameDesc1 = txt::receive_map::kFrameDesc1,
-                             .frameDesc2 = txt::receive_map::kFrameDesc2,
-                             .modRegDesc1 = txt::receive_map::kModRegDesc1,
-                             .modRegDesc2 = txt::receive_map::kModRegDesc2,
-                             .modIndDesc1 = txt::receive_map::kModIndDesc1,
-                             .modIndDesc2 = txt::receive_map::kModIndDesc2,
-                             .highDesc1 = txt::receive_map::kHighDesc1,
-                             .highDesc2 = txt::receive_map::kHighDesc2,
-                             .lowDesc1 = txt::receive_map::kLowDesc1,
-                             .lowDesc2 = txt::receive_map::kLowDesc2,
-                             .sendOnWrite = kNoText,
-                             .writeFalse = kNoText,
-                             .writeTrue = kNoText,
-                             .create = txt::receive_map::kCreate,
-                             .modify = txt::receive_map::kModify,
-                             .deleteBinding = txt::receive_map::kDeleteBinding,
-                             .copy = txt::receive_map::kCopy,
-                             .paste = txt::receive_map::kPaste,
-                             .ok = txt::receive_map::kOk,
-                             .cancel = txt::receive_map::kCancel,
-                             .exportCsv = txt::receive_map::kExportCsv,
-                             .importCsv = txt::receive_map::kImportCsv,
-                             .indexRange = txt::receive_map::kIndexRange,
-                             .indexUsed = txt::receive_map::kIndexUsed,
-                             .none = txt::receive_map::kNone,
-                             .byte = txt::receive_map::kByte,
-                             .confirmImport = txt::receive_map::kConfirmImport};
-const MapTexts kTransmitTexts{.title = txt::transmit_map::kTitle,
-                              .description = txt::transmit_map::kDescription,
-                              .frameDesc1 = txt::transmit_map::kFrameDesc1,
-                              .frameDesc2 = txt::transmit_map::kFrameDesc2,
-                              .modRegDesc1 = txt::transmit_map::kModRegDesc1,
-                              .modRegDesc2 = txt::transmit_map::kModRegDesc2,
-                              .modIndDesc1 = txt::transmit_map::kModIndDesc1,
-                              .modIndDesc2 = txt::transmit_map::kModIndDesc2,
-                              .highDesc1 = txt::transmit_map::kHighDesc1,
-                              .highDesc2 = txt::transmit_map::kHighDesc2,
-                              .lowDesc1 = txt::transmit_map::kLowDesc1,
-                              .lowDesc2 = txt::transmit_map::kLowDesc2,
-                              .sendOnWrite = txt::transmit_map::kSendOnWrite,
-                              .writeFalse = txt::transmit_map::kWriteFalse,
-                              .writeTrue = txt::transmit_map::kWriteTrue,
-                              .create = txt::transmit_map::kCreate,
-                              .modify = txt::transmit_map::kModify,
-                              .deleteBinding = txt::transmit_map::kDeleteBinding,
-                              .copy = txt::transmit_map::kCopy,
-                              .paste = txt::transmit_map::kPaste,
-                              .ok = txt::transmit_map::kOk,
-                              .cancel = txt::transmit_map::kCancel,
-                              .exportCsv = txt::transmit_map::kExportCsv,
-                              .importCsv = txt::transmit_map::kImportCsv,
-                              .indexRange = txt::transmit_map::kIndexRange,
-                              .indexUsed = txt::transmit_map::kIndexUsed,
-                              .none = txt::transmit_map::kNone,
-                              .byte = txt::transmit_map::kByte,
-                              .confirmImport = txt::transmit_map::kConfirmImport};
+const MapTexts kReceiveTexts{
+                       .title = txt::receive_map::kTitle,
+                       .description = txt::receive_map::kDescription,
+                       .frameDesc1 = txt::receive_map::kFrameDesc1,
+                       .frameDesc2 = txt::receive_map::kFrameDesc2,
+                       .modRegDesc1 = txt::receive_map::kModRegDesc1,
+                       .modRegDesc2 = txt::receive_map::kModRegDesc2,
+                       .modIndDesc1 = txt::receive_map::kModIndDesc1,
+                       .modIndDesc2 = txt::receive_map::kModIndDesc2,
+                       .highDesc1 = txt::receive_map::kHighDesc1,
+                       .highDesc2 = txt::receive_map::kHighDesc2,
+                       .lowDesc1 = txt::receive_map::kLowDesc1,
+                       .lowDesc2 = txt::receive_map::kLowDesc2,
+                       .sendOnWrite = kNoText,
+                       .writeFalse = kNoText,
+                       .writeTrue = kNoText,
+                       .create = txt::receive_map::kCreate,
+                       .modify = txt::receive_map::kModify,
+                       .deleteBinding = txt::receive_map::kDeleteBinding,
+                       .copy = txt::receive_map::kCopy,
+                       .paste = txt::receive_map::kPaste,
+                       .ok = txt::receive_map::kOk,
+                       .cancel = txt::receive_map::kCancel,
+                       .exportCsv = txt::receive_map::kExportCsv,
+                       .importCsv = txt::receive_map::kImportCsv,
+                       .indexRange = txt::receive_map::kIndexRange,
+                       .indexUsed = txt::receive_map::kIndexUsed,
+                       .none = txt::receive_map::kNone,
+                       .byte = txt::receive_map::kByte,
+                       .confirmImport = txt::receive_map::kConfirmImport};
+const MapTexts kTransmitTexts{
+                       .title = txt::transmit_map::kTitle,
+                       .description = txt::transmit_map::kDescription,
+                       .frameDesc1 = txt::transmit_map::kFrameDesc1,
+                       .frameDesc2 = txt::transmit_map::kFrameDesc2,
+                       .modRegDesc1 = txt::transmit_map::kModRegDesc1,
+                       .modRegDesc2 = txt::transmit_map::kModRegDesc2,
+                       .modIndDesc1 = txt::transmit_map::kModIndDesc1,
+                       .modIndDesc2 = txt::transmit_map::kModIndDesc2,
+                       .highDesc1 = txt::transmit_map::kHighDesc1,
+                       .highDesc2 = txt::transmit_map::kHighDesc2,
+                       .lowDesc1 = txt::transmit_map::kLowDesc1,
+                       .lowDesc2 = txt::transmit_map::kLowDesc2,
+                       .sendOnWrite = txt::transmit_map::kSendOnWrite,
+                       .writeFalse = txt::transmit_map::kWriteFalse,
+                       .writeTrue = txt::transmit_map::kWriteTrue,
+                       .create = txt::transmit_map::kCreate,
+                       .modify = txt::transmit_map::kModify,
+                       .deleteBinding = txt::transmit_map::kDeleteBinding,
+                       .copy = txt::transmit_map::kCopy,
+                       .paste = txt::transmit_map::kPaste,
+                       .ok = txt::transmit_map::kOk,
+                       .cancel = txt::transmit_map::kCancel,
+                       .exportCsv = txt::transmit_map::kExportCsv,
+                       .importCsv = txt::transmit_map::kImportCsv,
+                       .indexRange = txt::transmit_map::kIndexRange,
+                       .indexUsed = txt::transmit_map::kIndexUsed,
+                       .none = txt::transmit_map::kNone,
+                       .byte = txt::transmit_map::kByte,
+                       .confirmImport = txt::transmit_map::kConfirmImport};
 
 // A register index as the uniqueness check compares it.
 int indexValue(std::string_view text) {
@@ -554,7 +556,8 @@ std::string RegisterMap::csvText() const {
     for (std::size_t f = 0; f < m_frames.size(); ++f) {
         for (const TMod_Reg& b : m_frames[f].Lista_Mod_Reg) {
             out += csvField(b.Ind_Mod) + ";" + std::to_string(f + 1) + ";" +
-                   std::to_string(b.HiPart) + ";" + std::to_string(b.LoPart) + ";";
+                   std::to_string(b.HiPart) + ";" +
+                   std::to_string(b.LoPart) + ";";
             if (transmit())
                 out += std::to_string(b.Write) + ";";
             out += kLineEnd;
