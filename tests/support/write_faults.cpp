@@ -24,25 +24,28 @@ ChunkWriter failAfter(std::size_t budget) {
 }
 
 ChunkWriter vanishAfterWriting(int nth) {
+    // Files are told apart by their names: a FILE closed and the next one opened may share an
+    // address.
     struct State {
-        std::FILE* last = nullptr;
+        fs::path last;
         int index = -1;
         bool done = false;
     };
     auto state = std::make_shared<State>();
     return [state, nth](std::FILE* f, const char* data, std::size_t size) -> std::size_t {
-        if (f != state->last) {
-            state->last = f;
+        std::error_code ec;
+        std::string name =
+            fs::read_symlink("/proc/self/fd/" + std::to_string(::fileno(f)), ec).string();
+        if (const std::string gone = " (deleted)"; name.ends_with(gone))
+            name.resize(name.size() - gone.size()); // the file this writer removed
+        if (name != state->last) {
+            state->last = name;
             ++state->index;
         }
         const std::size_t n = std::fwrite(data, 1, size, f);
         if (state->index == nth && !state->done) {
             state->done = true;
-            std::error_code ec;
-            const fs::path self = "/proc/self/fd/" + std::to_string(::fileno(f));
-            const fs::path name = fs::read_symlink(self, ec);
-            if (!ec)
-                fs::remove(name, ec);
+            fs::remove(name, ec);
         }
         return n;
     };
