@@ -34,6 +34,10 @@ table_project "$work/Rows100k" 100000
 cp -r "$work/Rows100k" "$work/Rows100kCsv"
 awk 'BEGIN { for (i = 0; i < 800; i++) printf "STR%d = \xc2\xb6%s\xc2\xb6\n", i, "Text"; for (i = 0; length_done < 52428800; i++) { line = sprintf("STR%d = \xc2\xb6", i % 800); for (k = 0; k < 20; k++) line = line "Uebersetzung " i " "; line = line "\xc2\xb6\n"; printf "%s", line; length_done += length(line) } }' >"$work/Big.lng"
 awk 'BEGIN { print "Index MODBUS;Index CAN Frame;High Byte;Low Byte;"; for (i = 0; i < 1000000; i++) printf "%d;%d;2;1;\r\n", i % 70000, i % 300 + 1 }' >"$work/big.csv"
+# The most lines that fit under the read limit: 30 million lines of one bad field each, and a
+# language file of 60 million empty lines.
+awk 'BEGIN { print "Index MODBUS;Index CAN Frame;High Byte;Low Byte;"; for (i = 0; i < 30000000; i++) print "x" }' >"$work/bad.csv"
+head -c 60000000 /dev/zero | tr '\0' '\n' >"$work/Lines.lng"
 # S2 records of 32 bytes over the 16 MiB of 24-bit addresses, then S3 records on above them,
 # until the text is 64 MB; both bank ranges are among them.
 awk 'function rec(type, a, nb,   line, sum, i, v) {
@@ -62,7 +66,8 @@ mkdir -p "$work/Links/bin"
 ln -s /dev/zero "$work/Links/RCobDef.xml"
 mkfifo "$work/Links/TCobDef.xml"
 ln -s RInfoCob.xml "$work/Links/RInfoCob.xml"
-ln -s /dev/zero "$work/Links/bin/bank1.bin"
+mkdir -p "$work/ZeroImage/bin"
+ln -s /dev/zero "$work/ZeroImage/bin/bank1.bin"
 ln -s /dev/zero "$work/zero.lng"
 ln -s /dev/zero "$work/zero.csv"
 
@@ -72,17 +77,23 @@ run() {
   shift
   local status=0
   /usr/bin/time -f '%e %M' -o "$work/time" "$@" >"$work/out" 2>"$work/err" </dev/null || status=$?
-  read -r seconds kb <"$work/time"
-  printf '%-42s %5s %8s %9.1f  %s\n' "$name" "$status" "$seconds" "$(awk -v kb="$kb" 'BEGIN { print kb / 1024 }')" \
-    "$(head -c 300 "$work/err" | head -n 1)"
+  read -r seconds kb < <(tail -n 1 "$work/time")
+  local message
+  message=$(head -c 100 "$work/err" | head -n 1)
+  [ -n "$message" ] || message=$(head -c 100 "$work/out" | head -n 1)
+  printf '%-42s %5s %8s %9.1f  %s\n' "$name" "$status" "$seconds" \
+    "$(awk -v kb="$kb" 'BEGIN { print kb / 1024 }')" "$message"
 }
 
 run "check, 4 tables of 100000 rows" "$cli" check "$work/Rows100k"
 run "compile, 4 tables of 100000 rows" "$cli" compile "$work/Rows100k"
 run "export-csv, map of 100000 rows" "$cli" export-csv "$work/Rows100k" rx "$work/out.csv"
 run "import-csv, 1000000 lines" "$cli" import-csv "$work/Rows100kCsv" rx "$work/big.csv"
+run "import-csv, 30000000 bad lines (60 MB)" "$cli" import-csv "$work/Rows100kCsv" tx "$work/bad.csv"
 run "strings --lang, 50 MB language file" "$cli" strings --lang "$work/Big.lng"
+run "strings --lang, 60000000 empty lines" "$cli" strings --lang "$work/Lines.lng"
 run "patch-firmware, 64 MB S-record file" "$cli" patch-firmware "$work/Rows100k" "$work/Big.sx"
+run "  (its output, in bytes)" stat -c %s "$work/Rows100k/New_Big.sx"
 run "check, XML nested 1000000 deep" "$cli" check "$work/Nested"
 run "check, random bytes, invalid UTF-8, NUL" "$cli" check "$work/Garbage"
 run "compile, random bytes, invalid UTF-8, NUL" "$cli" compile "$work/Garbage"
@@ -90,5 +101,5 @@ run "check, links to /dev/zero, a pipe, a loop" "$cli" check "$work/Links"
 run "compile, links to /dev/zero, a pipe, a loop" "$cli" compile "$work/Links"
 run "strings --lang, link to /dev/zero" "$cli" strings --lang "$work/zero.lng"
 run "import-csv, link to /dev/zero" "$cli" import-csv "$work/Rows100kCsv" tx "$work/zero.csv"
-run "dump, bank1.bin linked to /dev/zero" "$cli" dump "$work/Links/bin/bank1.bin"
+run "dump, bank1.bin linked to /dev/zero" "$cli" dump "$work/ZeroImage/bin/bank1.bin"
 run "dbc-list, /dev/zero" "$cli" dbc-list /dev/zero

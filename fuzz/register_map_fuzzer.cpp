@@ -90,8 +90,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         RegisterMap imported(kind);
         imported.load(parGen, frames, kw::xml::Document(), english());
         const ImportReport csv = imported.importCsvBytes(loaded.csvText(), english());
-        require(csv.ok() && csv.imported + int(csv.skipped.size()) == csv.dataLines);
-        if (!csv.skipped.empty())
+        require(csv.ok() && csv.imported + csv.skippedLines == csv.dataLines);
+        if (csv.skippedLines != 0)
             continue;
         const auto before = bindings(loaded), after = bindings(imported);
         require(before.size() == after.size());

@@ -173,7 +173,8 @@ TEST(LargeInput, CsvOf100000LinesImportsEachRegisterOnceAndCountsTheRest) {
     const tables::ImportReport report = map.importCsvBytes(csv, english());
     EXPECT_EQ(report.dataLines, 100000);
     EXPECT_EQ(report.imported, 65536);
-    EXPECT_EQ(report.skipped.size(), 100000u - 65536u);
+    EXPECT_EQ(report.skippedLines, 100000 - 65536);
+    EXPECT_EQ(report.skipped.size(), std::size_t(tables::kKeptSkippedLines));
     const std::string message = report.skippedMessage("big.csv", english());
     EXPECT_EQ(message.substr(message.rfind('\n') + 1), "and 34444 more");
 }
