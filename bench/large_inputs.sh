@@ -3,7 +3,8 @@
 # the exit status, the wall time, the peak resident memory and the first line of the message:
 # documents of 100 000 rows, a language file of 50 MB, a CSV file of 1 000 000 lines, an
 # S-record firmware of 64 MB, XML nested a million deep, invalid UTF-8 and NUL bytes, and links
-# to a device, a pipe and themselves where documents are expected.
+# to a device, a pipe and themselves where documents are expected, and the worst cases under the
+# read limits.
 # Usage: bench/large_inputs.sh [BUILD_DIR]   (a Release build; needs GNU time)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -54,9 +55,15 @@ head -c 16384 /dev/urandom >"$work/Rows100k/bin/bank1.bin"
 head -c 16384 /dev/urandom >"$work/Rows100k/bin/bank2.bin"
 
 mkdir -p "$work/Nested"
-awk 'BEGIN { for (i = 0; i < 1000000; i++) printf "<a>"; for (i = 0; i < 1000000; i++) printf "</a>" }' >"$work/Nested/RCobDef.xml"
+awk 'BEGIN { for (i = 0; i < 499999; i++) printf "<a>"; for (i = 0; i < 499999; i++) printf "</a>" }' >"$work/Nested/RCobDef.xml"
+mkdir -p "$work/Nested1M"
+awk 'BEGIN { for (i = 0; i < 1000000; i++) printf "<a>"; for (i = 0; i < 1000000; i++) printf "</a>" }' >"$work/Nested1M/RCobDef.xml"
 awk 'BEGIN { for (i = 0; i < 1000000; i++) printf "<a>" }' >"$work/Nested/TCobDef.xml"
 
+mkdir -p "$work/Tiny"
+awk 'BEGIN { printf "<COBID>"; for (i = 0; i < 4194000; i++) printf "<a/>"; printf "</COBID>" }' >"$work/Tiny/RCobDef.xml"
+mkdir -p "$work/Tiny1M"
+awk 'BEGIN { printf "<COBID>"; for (i = 0; i < 999998; i++) printf "<a/>"; printf "</COBID>" }' >"$work/Tiny1M/RCobDef.xml"
 mkdir -p "$work/Garbage"
 head -c 1048576 /dev/urandom >"$work/Garbage/RCobDef.xml"
 printf '<COBID><row CobID="\xff\xfe\xc3\x28" Dimensin="8\x00" Mnemonic="\xed\xa0\x80"/></COBID>' >"$work/Garbage/TCobDef.xml"
@@ -94,7 +101,10 @@ run "strings --lang, 50 MB language file" "$cli" strings --lang "$work/Big.lng"
 run "strings --lang, 60000000 empty lines" "$cli" strings --lang "$work/Lines.lng"
 run "patch-firmware, 64 MB S-record file" "$cli" patch-firmware "$work/Rows100k" "$work/Big.sx"
 run "  (its output, in bytes)" stat -c %s "$work/Rows100k/New_Big.sx"
-run "check, XML nested 1000000 deep" "$cli" check "$work/Nested"
+run "check, XML nested 499999 deep" "$cli" check "$work/Nested"
+run "check, XML nested 1000000 deep" "$cli" check "$work/Nested1M"
+run "check, 999998 empty elements (1000000 tags)" "$cli" check "$work/Tiny1M"
+run "check, 4194000 empty elements (16 MiB)" "$cli" check "$work/Tiny"
 run "check, random bytes, invalid UTF-8, NUL" "$cli" check "$work/Garbage"
 run "compile, random bytes, invalid UTF-8, NUL" "$cli" compile "$work/Garbage"
 run "check, links to /dev/zero, a pipe, a loop" "$cli" check "$work/Links"

@@ -191,10 +191,11 @@ TEST(LargeInput, FilesOverTheReadLimitAreRefusedWithTheirName) {
     const std::uintmax_t tooLarge = kMaxReadBytes + 1;
     const std::string over = "\": the file is larger than 64 MiB";
 
-    const auto document = sparseFile(dir.path() / "RCobDef.xml", tooLarge);
+    const auto document = sparseFile(dir.path() / "RCobDef.xml", xml::kMaxDocumentBytes + 1);
     const xml::Document doc = xml::Document::fromFile(document);
     EXPECT_EQ(doc.state(), xml::LoadState::Malformed);
-    EXPECT_EQ(doc.error(), "Cannot read \"" + pathText(document) + over);
+    EXPECT_EQ(doc.error(),
+              "Cannot read \"" + pathText(document) + "\": the file is larger than 16 MiB");
 
     StringTable table;
     table.setEnglishTexts();
@@ -207,6 +208,24 @@ TEST(LargeInput, FilesOverTheReadLimitAreRefusedWithTheirName) {
 
     const auto dbc = sparseFile(dir.path() / "big.dbc", tooLarge);
     EXPECT_EQ(dbc::readDbcFile(dbc, english()).error, "Cannot read \"" + pathText(dbc) + over);
+}
+
+TEST(LargeInput, DocumentOfMoreThanAMillionTagsIsRefusedBeforeItIsParsed) {
+    std::string tags = "<COBID>";
+    for (int i = 0; i < 1000000; ++i)
+        tags += "<a/>";
+    const xml::Document fromText = xml::Document::fromText(tags + "</COBID>", "RCobDef.xml");
+    EXPECT_EQ(fromText.state(), xml::LoadState::Malformed);
+    EXPECT_EQ(fromText.error(), "\"RCobDef.xml\" holds more than 1000000 tags, more than any "
+                                "document of the configurator");
+
+    test::TempDir dir;
+    test::writeBytes(dir.path() / "RCobDef.xml", tags + "</COBID>");
+    EXPECT_EQ(xml::Document::fromFile(dir.path() / "RCobDef.xml").error(),
+              "\"" + pathText(dir.path() / "RCobDef.xml") +
+                  "\" holds more than 1000000 tags, more than any document of the configurator");
+    // Exactly a million tags (the root's two and 999998 empty elements) are read.
+    EXPECT_TRUE(xml::Document::fromText(tags.substr(0, tags.size() - 8) + "</COBID>").loaded());
 }
 
 TEST(LinkedInput, DocumentLinkedToADevicePipeOrItselfReadsAsMissing) {
