@@ -543,9 +543,12 @@ bool RegisterMap::confirmLeave(const StringTable& t, Prompts& prompts) const {
 namespace {
 
 // An index as a CSV field. A field separator or line break in an index (only a hand-edited
-// document holds one) would shift the line's fields, so that it imported as another binding;
-// each becomes "?", and the line is skipped on import as not a number.
+// document holds one) would shift the line's fields, and a blank index would import as register
+// 0: either way the line would come back as another binding. Such characters, and a blank index,
+// become "?", and the line is skipped on import as not a number.
 std::string csvField(const std::string& index) {
+    if (trimView(index).empty())
+        return "?";
     std::string out = index;
     for (char& c : out)
         if (c == ';' || c == '\r' || c == '\n')

@@ -68,18 +68,20 @@ TEST(MapCsvExport, OneLinePerBindingInDocumentOrder) {
 }
 
 // A hand-edited index holding a field separator or a line break would shift the fields of its
-// line and import as another binding: it is exported so that the import skips it instead.
-TEST(MapCsvExport, IndexWithSeparatorOrLineBreakImportsAsNoNumber) {
+// line, and a blank one would import as register 0: each is exported so that the import skips
+// its line instead of taking it for another binding.
+TEST(MapCsvExport, IndexWithSeparatorLineBreakOrBlankImportsAsNoNumber) {
     const std::string map = "<RInfoCob><row Index=\";02\" NrPdo=\"1\" PosComp=\"33\"/>"
                             "<row Index=\"1&#13;&#10;7\" NrPdo=\"2\" PosComp=\"1\"/>"
+                            "<row Index=\" \" NrPdo=\"2\" PosComp=\"1\"/>"
                             "<row Index=\"5\" NrPdo=\"3\" PosComp=\"2\"/></RInfoCob>";
     const std::string text = loaded(MapKind::Receive, 3, map).csvText();
-    EXPECT_EQ(text, csv(kReceiveHeader, {"?02;1;2;1;", "1??7;2;0;1;", "5;3;0;2;"}));
+    EXPECT_EQ(text, csv(kReceiveHeader, {"?02;1;2;1;", "1??7;2;0;1;", "?;2;0;1;", "5;3;0;2;"}));
 
     RegisterMap back = loaded(MapKind::Receive, 3);
     const ImportReport report = back.importCsvBytes(text, english());
     EXPECT_EQ(report.imported, 1);
-    ASSERT_EQ(report.skipped.size(), 2u);
+    ASSERT_EQ(report.skipped.size(), 3u);
     EXPECT_EQ(report.skipped[0].reason, "this field is not a number: \"?02\"");
     EXPECT_EQ(back.csvText(), csv(kReceiveHeader, {"5;3;0;2;"}));
 }
