@@ -1,7 +1,6 @@
 // XML document conventions over pugixml.
 #include "core/xml/document.h"
 
-#include <cstring>
 #include <sstream>
 
 namespace kw::xml {
@@ -79,9 +78,7 @@ std::string checkTopLevel(pugi::xml_document& doc, pugi::xml_node& at) {
 // True when `text` holds more than kMaxDocumentTags tags.
 bool tooManyTags(std::string_view text) {
     std::size_t tags = 0;
-    for (const char* p = text.data(), *end = p + text.size();
-         (p = static_cast<const char*>(std::memchr(p, '<', std::size_t(end - p)))) != nullptr;
-         ++p)
+    for (std::size_t at = text.find('<'); at != std::string_view::npos; at = text.find('<', at + 1))
         if (++tags > kMaxDocumentTags)
             return true;
     return false;
