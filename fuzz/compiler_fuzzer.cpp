@@ -1,8 +1,10 @@
 // Feeds arbitrary documents to the configuration compiler: every run either stops with a
 // compilation error or yields the nine images with their sizes, a correct checksum and the same
-// tables in the K60 and ESP32 images. Any other outcome, such as a store outside an image, aborts.
+// tables in the K60 and ESP32 images, each of which `kw52917 dump` decodes. Any other outcome,
+// such as a store outside an image, aborts.
 // The input holds the five documents separated by NUL bytes; an empty part is a missing document.
 #include "core/compiler/compiler.h"
+#include "core/compiler/image_dump.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -75,5 +77,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(le32(parameters, 2044) == sum(parameters, 0, 2044));
     check(k60.compare(0, section, esp32, 0, section) == 0);
     check(k60.compare(section + kGeneralSectionSize, std::string::npos, esp32, section) == 0);
+    const NeighbourReader neighbours = [&files](const std::string& name) {
+        for (const ImageFile& f : files)
+            if (f.name == name)
+                return std::optional<std::string>(f.data);
+        return std::optional<std::string>();
+    };
+    for (const ImageFile& f : files)
+        check(dumpImage(f.name, f.data, neighbours).ok());
     return 0;
 }

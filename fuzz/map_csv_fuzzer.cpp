@@ -4,6 +4,7 @@
 #include "core/i18n/string_table.h"
 #include "core/tables/register_map.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <set>
@@ -31,7 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const auto kind : {kw::tables::MapKind::Receive, kw::tables::MapKind::Transmit}) {
         kw::tables::RegisterMap map = loaded(kind, texts);
         const kw::tables::ImportReport report = map.importCsvBytes(bytes, texts);
-        if (report.imported + int(report.skipped.size()) != report.dataLines ||
+        if (report.imported + report.skippedLines != report.dataLines ||
+            int(report.skipped.size()) !=
+                std::min(report.skippedLines, kw::tables::kKeptSkippedLines) ||
             map.bindingCount() != report.imported)
             std::abort();
         std::set<std::string> indices;

@@ -865,7 +865,8 @@ DumpResult dumpImageFile(const fs::path& path) {
     if (!ec && size != info->size)
         return {"", sizeError(shown, *info, std::size_t(size))};
     std::string bytes, error;
-    if (!readFile(path, bytes, &error))
+    // A device or pipe tells no size: no more than the file's own size is read.
+    if (!readFile(path, bytes, &error, info->size))
         return {"", error};
     const fs::path folder = path.parent_path();
     NeighbourReader neighbours = [&folder](const std::string& name) -> std::optional<std::string> {

@@ -52,7 +52,8 @@ void StringTable::applyLanguageText(std::string_view bytes) {
     if (m_texts.size() < std::size_t(kSize))
         m_texts.resize(kSize);
     const std::string text = decodeText(bytes);
-    for (const std::string_view raw : splitLines(text)) {
+    LineCursor lines(text);
+    for (std::string_view raw; lines.next(raw);) {
         const std::string_view line = trimView(raw);
         if (line.substr(0, 3) != "STR")
             continue;

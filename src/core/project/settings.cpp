@@ -56,8 +56,9 @@ std::string settingsXml(const Settings& s) {
     return w.text();
 }
 
-Status writeSettings(const std::filesystem::path& file, const Settings& settings) {
-    return saveFileAtomic(file, settingsXml(settings));
+Status writeSettings(const std::filesystem::path& file, const Settings& settings,
+                     const ChunkWriter& writer) {
+    return saveFileAtomic(file, settingsXml(settings), writer);
 }
 
 } // namespace kw

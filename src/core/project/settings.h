@@ -27,6 +27,7 @@ Settings parseSettings(std::string_view xmlText);
 
 // Root "Conf_Settings", one line, no declaration, no version comment.
 std::string settingsXml(const Settings& settings);
-Status writeSettings(const std::filesystem::path& file, const Settings& settings);
+Status writeSettings(const std::filesystem::path& file, const Settings& settings,
+                     const ChunkWriter& writer = {});
 
 } // namespace kw

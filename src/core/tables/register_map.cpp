@@ -97,14 +97,16 @@ std::string inQuotes(std::string_view text) {
     return "\"" + std::string(text) + "\"";
 }
 
-// "Row 3: ..." lines under a heading, the first kListedLines of them, then "and N more".
+// "Row 3: ..." lines under a heading, the first kListedLines of them, then "and N more" of the
+// `total` (by default as many as there are lines).
 std::string listMessage(std::string heading, const std::vector<std::string>& lines,
-                        const StringTable& t) {
+                        const StringTable& t, std::size_t total = 0) {
+    total = std::max(total, lines.size());
     std::string out = std::move(heading);
     for (std::size_t i = 0; i < lines.size() && i < kListedLines; ++i)
         out += "\n" + lines[i];
-    if (lines.size() > kListedLines)
-        out += "\n" + t.format(own::kAndMore, {std::to_string(lines.size() - kListedLines)});
+    if (total > kListedLines)
+        out += "\n" + t.format(own::kAndMore, {std::to_string(total - kListedLines)});
     return out;
 }
 
@@ -137,12 +139,14 @@ std::vector<std::string> splitImportLine(std::string_view line, int fields) {
 }
 
 std::string ImportReport::skippedMessage(const std::string& file, const StringTable& t) const {
-    if (skipped.empty())
+    if (skippedLines == 0)
         return {};
     std::vector<std::string> lines;
-    for (const SkippedLine& s : skipped)
-        lines.push_back(t.format(own::kMapLine, {std::to_string(s.line), s.reason}));
-    return listMessage(t.format(own::kMapLinesNotImported, {file}), lines, t);
+    for (std::size_t i = 0; i < skipped.size() && i < kListedLines; ++i)
+        lines.push_back(
+            t.format(own::kMapLine, {std::to_string(skipped[i].line), skipped[i].reason}));
+    return listMessage(t.format(own::kMapLinesNotImported, {file}), lines, t,
+                       std::size_t(skippedLines));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -546,11 +550,30 @@ bool RegisterMap::confirmLeave(const StringTable& t, Prompts& prompts) const {
 // ---------------------------------------------------------------------------------------------
 // CSV.
 
+namespace {
+
+// An index as a CSV field. A field separator or line break in an index (only a hand-edited
+// document holds one) would shift the line's fields, and a blank index would import as register
+// 0: either way the line would come back as another binding. Such characters, and a blank index,
+// become "?", and the line is skipped on import as not a number.
+std::string csvField(const std::string& index) {
+    if (trimView(index).empty())
+        return "?";
+    std::string out = index;
+    for (char& c : out)
+        if (c == ';' || c == '\r' || c == '\n')
+            c = '?';
+    return out;
+}
+
+} // namespace
+
 std::string RegisterMap::csvText() const {
     std::string out = std::string(csvHeader()) + kLineEnd;
     for (std::size_t f = 0; f < m_frames.size(); ++f) {
         for (const TMod_Reg& b : m_frames[f].Lista_Mod_Reg) {
-            out += b.Ind_Mod + ";" + std::to_string(f + 1) + ";" + std::to_string(b.HiPart) + ";" +
+            out += csvField(b.Ind_Mod) + ";" + std::to_string(f + 1) + ";" +
+                   std::to_string(b.HiPart) + ";" +
                    std::to_string(b.LoPart) + ";";
             if (transmit())
                 out += std::to_string(b.Write) + ";";
@@ -582,15 +605,19 @@ ImportReport RegisterMap::importCsvBytes(std::string_view bytes, const StringTab
     const int frames = int(m_frames.size());
     std::map<int, int> firstLineOfIndex;
     const std::string text = decodeText(bytes);
-    const std::vector<std::string_view> lines = splitLines(text);
-    for (std::size_t i = 1; i < lines.size(); ++i) {
-        const int lineNumber = int(i) + 1;
-        const std::string_view line = trimView(lines[i]);
+    LineCursor lines(text);
+    std::string_view raw;
+    for (int lineNumber = 1; lines.next(raw); ++lineNumber) {
+        if (lineNumber == 1)
+            continue; // the header
+        const std::string_view line = trimView(raw);
         if (line.empty())
             continue;
         ++report.dataLines;
-        auto skip = [&](std::string reason) {
-            report.skipped.push_back({lineNumber, std::move(reason)});
+        // The reason is worded only for the lines the report keeps.
+        auto skip = [&](auto reason) {
+            if (++report.skippedLines <= kKeptSkippedLines)
+                report.skipped.push_back({lineNumber, reason()});
         };
 
         const std::vector<std::string> fields = splitImportLine(line, fieldCount);
@@ -604,22 +631,24 @@ ImportReport RegisterMap::importCsvBytes(std::string_view bytes, const StringTab
             values.push_back(v.value_or(0));
         }
         if (notANumber) {
-            skip(t.format(own::kMapNotANumber, {inQuotes(*notANumber)}));
+            skip([&] { return t.format(own::kMapNotANumber, {inQuotes(*notANumber)}); });
             continue;
         }
         const int index = values[0], frame = values[1], high = values[2], low = values[3];
         const int write = transmit() ? values[4] : 0;
         if (frame < 1 || frame > frames) {
-            skip(frameReason(frames, t));
+            skip([&] { return frameReason(frames, t); });
         } else if (index < 0 || index > kMaxModbusIndex) {
-            skip(t.text(own::kMapIndexRange));
+            skip([&] { return t.text(own::kMapIndexRange); });
         } else if (high < 0 || high > kMaxFrameBytes || low < 0 || low > kMaxFrameBytes) {
-            skip(t.text(own::kMapByteRange));
+            skip([&] { return t.text(own::kMapByteRange); });
         } else if (write != 0 && write != 1) {
-            skip(t.text(own::kMapSendFlag));
+            skip([&] { return t.text(own::kMapSendFlag); });
         } else if (const auto earlier = firstLineOfIndex.find(index);
                    earlier != firstLineOfIndex.end()) {
-            skip(t.format(own::kMapIndexRepeated, {std::to_string(earlier->second)}));
+            skip([&] {
+                return t.format(own::kMapIndexRepeated, {std::to_string(earlier->second)});
+            });
         } else {
             firstLineOfIndex.emplace(index, lineNumber);
             m_frames[std::size_t(frame - 1)].Lista_Mod_Reg.push_back(

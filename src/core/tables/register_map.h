@@ -80,11 +80,16 @@ struct SkippedLine {
     std::string reason; // from the string table
 };
 
+// The lines not imported that a report keeps with their reasons: far more than a message shows,
+// and few enough that a file of a million bad lines needs no memory for each.
+inline constexpr int kKeptSkippedLines = 1000;
+
 struct ImportReport {
     std::string error; // the file could not be read: names it and the reason; nothing changed
     int dataLines = 0; // lines after the header that hold anything but blanks
     int imported = 0;
-    std::vector<SkippedLine> skipped;
+    int skippedLines = 0;             // every line not imported
+    std::vector<SkippedLine> skipped; // the first kKeptSkippedLines of them
 
     bool ok() const { return error.empty(); }
     // The one message listing the skipped lines (the first 20, then "and N more"); empty when

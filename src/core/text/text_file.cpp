@@ -140,18 +140,25 @@ std::string decodeText(std::string_view bytes) {
     return fromWindows1252(bytes);
 }
 
+bool LineCursor::next(std::string_view& line) {
+    if (m_pos >= m_text.size())
+        return false;
+    std::size_t end = m_text.find_first_of("\r\n", m_pos);
+    if (end == std::string_view::npos)
+        end = m_text.size();
+    line = m_text.substr(m_pos, end - m_pos);
+    m_pos = end + 1;
+    if (end < m_text.size() && m_text[end] == '\r' && m_pos < m_text.size() &&
+        m_text[m_pos] == '\n')
+        ++m_pos;
+    return true;
+}
+
 std::vector<std::string_view> splitLines(std::string_view text) {
     std::vector<std::string_view> lines;
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        std::size_t end = text.find_first_of("\r\n", pos);
-        if (end == std::string_view::npos)
-            end = text.size();
-        lines.push_back(text.substr(pos, end - pos));
-        pos = end + 1;
-        if (end < text.size() && text[end] == '\r' && pos < text.size() && text[pos] == '\n')
-            ++pos;
-    }
+    LineCursor cursor(text);
+    for (std::string_view line; cursor.next(line);)
+        lines.push_back(line);
     return lines;
 }
 

@@ -21,4 +21,16 @@ std::string decodeText(std::string_view bytes);
 // further line. The views point into `text`.
 std::vector<std::string_view> splitLines(std::string_view text);
 
+// The same lines one at a time, for texts too large to list every line of at once.
+class LineCursor {
+public:
+    explicit LineCursor(std::string_view text) : m_text(text) {}
+    // The next line into `line`; false after the last one.
+    bool next(std::string_view& line);
+
+private:
+    std::string_view m_text;
+    std::size_t m_pos = 0;
+};
+
 } // namespace kw

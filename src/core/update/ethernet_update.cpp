@@ -116,9 +116,10 @@ std::string jobDocument(const std::string& ipAddress, const JobOptions& options,
 }
 
 Status compileXmlParameter(const fs::path& jobFile, const std::string& ipAddress,
-                           const JobOptions& options, const AppState& state) {
-    return saveFileAtomic(jobFile,
-                          jobDocument(ipAddress, options, state.Master_Dir, state.Project_Dir));
+                           const JobOptions& options, const AppState& state,
+                           const ChunkWriter& writer) {
+    return saveFileAtomic(
+        jobFile, jobDocument(ipAddress, options, state.Master_Dir, state.Project_Dir), writer);
 }
 
 EthernetUpdateResult updateOverEthernet(const AppState& state, const std::string& ipAddress,

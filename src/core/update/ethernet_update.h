@@ -51,7 +51,8 @@ std::string jobDocument(const std::string& ipAddress, const JobOptions& options,
 // Compile_XML_Parameter: writes the job document to `jobFile`, replacing it atomically. The
 // screen writes Program_Dir/Lan_Loader.xml (jobFilePath).
 Status compileXmlParameter(const std::filesystem::path& jobFile, const std::string& ipAddress,
-                           const JobOptions& options, const AppState& state);
+                           const JobOptions& options, const AppState& state,
+                           const ChunkWriter& writer = {});
 inline std::filesystem::path jobFilePath(const AppState& state) {
     return state.Program_Dir / kJobFileName;
 }

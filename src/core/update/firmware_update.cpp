@@ -5,11 +5,11 @@
 #include "core/update/srecord.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <optional>
-#include <unistd.h>
 
 namespace kw::update {
 
@@ -147,28 +147,47 @@ private:
     std::uint64_t m_read = 0;
 };
 
-// Collects output in blocks; `failed` once a write did not go through.
+// Collects output in blocks; `failed` once a write did not go through, with its errno.
 class BlockWriter {
 public:
-    explicit BlockWriter(std::FILE* file) : m_file(file) { m_buffer.reserve(2 * kBlockSize); }
+    BlockWriter(std::FILE* file, const ChunkWriter& writer) : m_file(file), m_writer(writer) {
+        m_buffer.reserve(2 * kBlockSize);
+    }
     void add(std::string_view text) {
         m_buffer.append(text);
         if (m_buffer.size() >= kBlockSize)
             flush();
     }
     void flush() {
-        if (!m_buffer.empty() &&
-            std::fwrite(m_buffer.data(), 1, m_buffer.size(), m_file) != m_buffer.size())
-            m_failed = true;
+        std::size_t done = 0;
+        while (!m_error && done < m_buffer.size()) {
+            errno = 0;
+            const std::size_t left = m_buffer.size() - done;
+            const std::size_t n = m_writer ? m_writer(m_file, m_buffer.data() + done, left)
+                                           : std::fwrite(m_buffer.data() + done, 1, left, m_file);
+            if (n == 0)
+                m_error = errno ? errno : ENOSPC;
+            done += n;
+        }
         m_buffer.clear();
     }
-    bool failed() const { return m_failed; }
+    bool failed() const { return m_error != 0; }
+    int error() const { return m_error; }
 
 private:
     std::FILE* m_file;
+    const ChunkWriter& m_writer;
     std::string m_buffer;
-    bool m_failed = false;
+    int m_error = 0;
 };
+
+// kMsgNotCreated with the file and the reason on a line of their own.
+std::string notCreated(const std::string& detail) {
+    return std::string(kMsgNotCreated) + "\n" + detail;
+}
+std::string notWritten(const fs::path& file, int err) {
+    return notCreated("Cannot write \"" + pathText(file) + "\": " + std::strerror(err));
+}
 
 std::string hexAddress(std::uint32_t address) {
     char text[16];
@@ -245,30 +264,11 @@ bool sameFile(const fs::path& a, const fs::path& b) {
     return fs::equivalent(a, b, ec);
 }
 
-// Puts a finished file in the place of `to` at once: a rename, or when `to` lies on another
-// file system, a copy beside it renamed over it.
-bool moveIntoPlace(const fs::path& from, const fs::path& to) {
-    std::error_code ec;
-    fs::rename(from, to, ec);
-    if (!ec)
-        return true;
-    fs::path tmp = to;
-    tmp += ".tmp" + std::to_string(::getpid());
-    fs::copy_file(from, tmp, fs::copy_options::overwrite_existing, ec);
-    if (!ec)
-        fs::rename(tmp, to, ec);
-    if (ec) {
-        fs::remove(tmp, ec);
-        return false;
-    }
-    fs::remove(from, ec);
-    return true;
-}
-
 } // namespace
 
 BankResult insertBank(int bank, const fs::path& output, const fs::path& input,
-                      const FirmwarePaths& paths, const PatchProgress& progress) {
+                      const FirmwarePaths& paths, const PatchProgress& progress,
+                      const ChunkWriter& chunkWriter) {
     BankResult r;
     auto stop = [&r](std::string message) {
         r.result = -1;
@@ -288,21 +288,31 @@ BankResult insertBank(int bank, const fs::path& output, const fs::path& input,
     const fs::path source = paths.binDir / range.source;
     if (!fs::is_regular_file(source, ec))
         return stop(bankNotFoundMessage(bank));
-    std::string bytes;
-    if (!readFile(source, bytes))
-        return stop(kMsgNotCreated);
+    auto wrongSize = [&range](std::uintmax_t size) {
+        return std::string("File ") + range.source + " has " + std::to_string(size) +
+               " bytes instead of " + std::to_string(kBankFileSize) + ",Abort Procedure";
+    };
+    // A bank file of another size is refused before it is read.
+    if (const std::uintmax_t size = fs::file_size(source, ec); !ec && size != kBankFileSize)
+        return stop(wrongSize(size));
+    std::string bytes, readError;
+    if (!readFile(source, bytes, &readError, kBankFileSize))
+        return stop(notCreated(readError));
     if (bytes.size() != kBankFileSize)
-        return stop(std::string("File ") + range.source + " has " + std::to_string(bytes.size()) +
-                    " bytes instead of " + std::to_string(kBankFileSize) + ",Abort Procedure");
+        return stop(wrongSize(bytes.size()));
     const std::string block = bankSxLines(
         std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), range.first);
 
     FilePtr in = openFile(input, "rb");
     if (!in)
         return stop(kMsgSxNotFound);
-    FilePtr out = openFile(output, "wb");
+    // A file or link left under the stage's name is removed, not written through; "x" makes
+    // sure the file opened is the new one.
+    fs::remove(output, ec);
+    errno = 0;
+    FilePtr out = openFile(output, "wbx");
     if (!out)
-        return stop(kMsgNotCreated);
+        return stop(notWritten(output, errno ? errno : EIO));
     auto fail = [&](std::string message) {
         out.reset();
         fs::remove(output, ec);
@@ -314,7 +324,7 @@ BankResult insertBank(int bank, const fs::path& output, const fs::path& input,
     if (progress)
         progress(bank, 0, total);
     LineReader reader(in.get());
-    BlockWriter writer(out.get());
+    BlockWriter writer(out.get(), chunkWriter);
     LineReader::Piece piece;
     std::size_t number = 0;
     std::uint64_t reported = 0;
@@ -350,20 +360,26 @@ BankResult insertBank(int bank, const fs::path& output, const fs::path& input,
             break;
     }
     writer.flush();
-    if (reader.failed() || writer.failed() || std::fflush(out.get()) != 0 || std::ferror(out.get()))
-        return fail(kMsgNotCreated);
+    if (reader.failed())
+        return fail(notCreated("Cannot read \"" + pathText(input) + "\": " + std::strerror(EIO)));
+    if (writer.failed())
+        return fail(notWritten(output, writer.error()));
+    if (std::fflush(out.get()) != 0 || std::ferror(out.get()))
+        return fail(notWritten(output, errno ? errno : EIO));
     if (!sawS9)
         return fail("File " + name + " has no S9 record,Abort Procedure");
     if (std::fclose(out.release()) != 0)
-        return fail(kMsgNotCreated);
+        return fail(notWritten(output, errno ? errno : EIO));
     if (progress)
         progress(bank, total, total);
     r.result = inserted ? 1 : 0;
     return r;
 }
 
-PatchReport patchFirmware(const FirmwarePaths& paths, const PatchProgress& progress) {
+PatchReport patchFirmware(const FirmwarePaths& paths, const PatchProgress& progress,
+                          const ChunkWriter& writer) {
     PatchReport report;
+    removeWriteLeftovers(paths.workDir);
     for (int stage = 1; stage <= kPatchStages; ++stage)
         if (sameFile(paths.firmware, stageFile(paths.workDir, stage)))
             report.message = "File " + pathText(paths.firmware.filename()) +
@@ -371,7 +387,7 @@ PatchReport patchFirmware(const FirmwarePaths& paths, const PatchProgress& progr
     fs::path current = paths.firmware;
     for (int bank = 0; report.ok() && bank < int(kBankRanges.size()); ++bank) {
         const fs::path next = stageFile(paths.workDir, bank + 1);
-        report.banks.push_back(insertBank(bank, next, current, paths, progress));
+        report.banks.push_back(insertBank(bank, next, current, paths, progress, writer));
         if (report.banks.back().result == -1)
             report.message = report.banks.back().message;
         current = next;
@@ -382,11 +398,16 @@ PatchReport patchFirmware(const FirmwarePaths& paths, const PatchProgress& progr
         std::error_code ec;
         for (int stage = int(kBankRanges.size()) + 1; stage < kPatchStages && !ec; ++stage) {
             const fs::path next = stageFile(paths.workDir, stage);
+            fs::remove(next, ec);
             fs::rename(current, next, ec);
             current = next;
         }
-        if (ec || !moveIntoPlace(current, paths.result))
-            report.message = kMsgNotCreated;
+        // A stage that could not be passed on leaves the result as it was.
+        if (ec)
+            report.message =
+                notCreated("Cannot write \"" + pathText(paths.result) + "\": " + ec.message());
+        else if (const Status placed = replaceWithFile(current, paths.result); !placed.ok())
+            report.message = notCreated(placed.error);
     }
     for (int stage = 1; stage <= kPatchStages; ++stage) {
         const fs::path file = stageFile(paths.workDir, stage);

@@ -3,6 +3,7 @@
 // "bank1.bin" and "bank2.bin", then the start of the serial flash tool on that copy.
 #pragma once
 
+#include "core/io/atomic_file.h"
 #include "core/project/app_state.h"
 #include "core/services.h"
 
@@ -96,10 +97,12 @@ struct BankResult {
 // other line is copied as it is. A data record inside either bank's range must be well-formed
 // and must end inside it, and no record may reach into a range from below; such a line, a bank
 // file of another size than 16384 bytes, or an input without an S9 line stops the bank (-1)
-// with a message, and `output` is removed. The input is read once, in blocks.
+// with a message, and `output` is removed. The input is read once, in blocks. An `output`
+// already there is removed first, never written through. A failed read or write stops with
+// kMsgNotCreated and, on a line of its own, the file and the reason.
 BankResult insertBank(int bank, const std::filesystem::path& output,
                       const std::filesystem::path& input, const FirmwarePaths& paths,
-                      const PatchProgress& progress = {});
+                      const PatchProgress& progress = {}, const ChunkWriter& writer = {});
 
 // ExeModFileSxClick: bank 1 from the firmware into "B1.sx", bank 2 from "B1.sx" into "B2.sx",
 // then "B2.sx" on through "B3.sx" and "B4.sx" to the result, which it replaces atomically.
@@ -110,7 +113,8 @@ struct PatchReport {
     std::string message;           // empty when the result was written
     bool ok() const { return message.empty(); }
 };
-PatchReport patchFirmware(const FirmwarePaths& paths, const PatchProgress& progress = {});
+PatchReport patchFirmware(const FirmwarePaths& paths, const PatchProgress& progress = {},
+                          const ChunkWriter& writer = {});
 
 // How the flash tool receives the file and the port: on Windows one parameter text, the quoted
 // path and the port index; elsewhere two arguments, the path and the index.

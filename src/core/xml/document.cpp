@@ -75,10 +75,29 @@ std::string checkTopLevel(pugi::xml_document& doc, pugi::xml_node& at) {
     return {};
 }
 
+// True when `text` holds more than kMaxDocumentTags tags.
+bool tooManyTags(std::string_view text) {
+    std::size_t tags = 0;
+    for (std::size_t at = text.find('<'); at != std::string_view::npos; at = text.find('<', at + 1))
+        if (++tags > kMaxDocumentTags)
+            return true;
+    return false;
+}
+
+std::string tooManyTagsMessage(std::string_view name) {
+    return "\"" + std::string(name) + "\" holds more than " + std::to_string(kMaxDocumentTags) +
+           " tags, more than any document of the configurator";
+}
+
 } // namespace
 
 Document Document::fromText(std::string_view text, std::string_view name) {
     Document d;
+    if (tooManyTags(text)) {
+        d.m_state = LoadState::Malformed;
+        d.m_error = tooManyTagsMessage(name);
+        return d;
+    }
     const pugi::xml_parse_result r =
         d.m_doc.load_buffer(text.data(), text.size(), kParseOptions, pugi::encoding_auto);
     std::string problem;
@@ -112,6 +131,8 @@ Document Document::fromText(std::string_view text, std::string_view name) {
 }
 
 Document Document::fromFile(const fs::path& path) {
+    // Only an ordinary file is read: a folder, device or pipe of the document's name, and a link
+    // that leads to none, read as missing (a pipe is never opened, so nothing waits on it).
     std::error_code ec;
     if (!fs::is_regular_file(path, ec)) {
         Document d;
@@ -120,13 +141,18 @@ Document Document::fromFile(const fs::path& path) {
     }
     auto buffer = std::make_unique<std::string>();
     std::string err;
-    if (!readFile(path, *buffer, &err)) {
+    if (!readFile(path, *buffer, &err, kMaxDocumentBytes)) {
         Document d;
         d.m_state = LoadState::Malformed;
         d.m_error = err;
         return d;
     }
     Document d;
+    if (tooManyTags(*buffer)) {
+        d.m_state = LoadState::Malformed;
+        d.m_error = tooManyTagsMessage(pathText(path));
+        return d;
+    }
     pugi::xml_node at;
     if (d.m_doc.load_buffer_inplace(buffer->data(), buffer->size(), kParseOptions,
                                     pugi::encoding_auto) &&
@@ -137,7 +163,7 @@ Document Document::fromFile(const fs::path& path) {
     }
     // The parse changed the buffer: read the file again to name the position of the fault.
     std::string text;
-    if (!readFile(path, text, &err)) {
+    if (!readFile(path, text, &err, kMaxDocumentBytes)) {
         d.m_doc.reset();
         d.m_state = LoadState::Malformed;
         d.m_error = err;

@@ -5,6 +5,7 @@
 #include "core/io/atomic_file.h"
 #include "core/version.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -17,9 +18,17 @@ namespace kw::xml {
 
 enum class LoadState { Missing, Malformed, Loaded };
 
+// The largest document read: a table of 100 000 rows takes about 10 MB, and a document of tiny
+// elements grows about sixteenfold in memory once parsed.
+inline constexpr std::uint64_t kMaxDocumentBytes = std::uint64_t(16) << 20;
+// The most tags ("<") a document may hold: 100 000 rows take 100 000, and each element costs
+// about 64 bytes once parsed, so that no document, however written, needs more than about 64 MB.
+inline constexpr std::size_t kMaxDocumentTags = 1000000;
+
 class Document {
 public:
-    // A missing file is LoadState::Missing; a file that cannot be read or is not well-formed XML
+    // A missing file is LoadState::Missing; a file that cannot be read, is larger than
+    // kMaxDocumentBytes, holds more than kMaxDocumentTags tags or is not well-formed XML
     // (including empty text, several root elements, text outside the root, or an XML declaration
     // anywhere but at the start) is Malformed with a message naming the file and the position.
     static Document fromFile(const std::filesystem::path& path);

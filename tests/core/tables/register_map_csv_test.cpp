@@ -6,8 +6,8 @@
 #include "core/i18n/string_table.h"
 #include "core/project/app_state.h"
 #include "support/fakes.h"
-#include "support/test_files.h"
 #include "support/project_documents.h"
+#include "support/test_files.h"
 
 #include <gtest/gtest.h>
 
@@ -67,6 +67,25 @@ TEST(MapCsvExport, OneLinePerBindingInDocumentOrder) {
               csv(kTransmitHeader, {"0x10;1;7;8;1;", "9;2;0;1;0;"}));
 }
 
+// A hand-edited index holding a field separator or a line break would shift the fields of its
+// line, and a blank one would import as register 0: each is exported so that the import skips
+// its line instead of taking it for another binding.
+TEST(MapCsvExport, IndexWithSeparatorLineBreakOrBlankImportsAsNoNumber) {
+    const std::string map = "<RInfoCob><row Index=\";02\" NrPdo=\"1\" PosComp=\"33\"/>"
+                            "<row Index=\"1&#13;&#10;7\" NrPdo=\"2\" PosComp=\"1\"/>"
+                            "<row Index=\" \" NrPdo=\"2\" PosComp=\"1\"/>"
+                            "<row Index=\"5\" NrPdo=\"3\" PosComp=\"2\"/></RInfoCob>";
+    const std::string text = loaded(MapKind::Receive, 3, map).csvText();
+    EXPECT_EQ(text, csv(kReceiveHeader, {"?02;1;2;1;", "1??7;2;0;1;", "?;2;0;1;", "5;3;0;2;"}));
+
+    RegisterMap back = loaded(MapKind::Receive, 3);
+    const ImportReport report = back.importCsvBytes(text, english());
+    EXPECT_EQ(report.imported, 1);
+    ASSERT_EQ(report.skipped.size(), 3u);
+    EXPECT_EQ(report.skipped[0].reason, "this field is not a number: \"?02\"");
+    EXPECT_EQ(back.csvText(), csv(kReceiveHeader, {"5;3;0;2;"}));
+}
+
 TEST(MapCsvExport, WritesTheProjectFolderFileAndNamesTheFileOnFailure) {
     kw::test::TempDir dir;
     AppState app;
@@ -88,7 +107,7 @@ TEST(MapCsvExport, WritesTheProjectFolderFileAndNamesTheFileOnFailure) {
     RegisterMap empty = loaded(MapKind::Receive, 1);
     EXPECT_FALSE(empty.exportCsv(app, prompts, failing));
     EXPECT_EQ(prompts.errors(), Lines{"Cannot write \"" + pathText(dir.path() / "RInfoCob.csv") +
-                                    "\": Input/output error"});
+                                      "\": Input/output error"});
     EXPECT_EQ(kw::test::readBytes(dir.path() / "RInfoCob.csv"),
               csv(kReceiveHeader, {"100;1;2;1;"}));
     EXPECT_EQ(dir.entries(), std::set<std::string>{"RInfoCob.csv"});
@@ -250,8 +269,7 @@ TEST_P(ImportEncoding, DecodesTheFileText) {
     const ImportReport r = m.importCsvBytes(GetParam().bytes, english());
     EXPECT_EQ(r.imported, 1);
     ASSERT_EQ(r.skipped.size(), 1u);
-    EXPECT_EQ(r.skipped[0].reason,
-              std::string("this field is not a number: ") + GetParam().shown);
+    EXPECT_EQ(r.skipped[0].reason, std::string("this field is not a number: ") + GetParam().shown);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,10 +1,10 @@
 // Firmware generation: the patch of banks 1 and 2 into a copy of the S-record firmware, its stops
 // and messages, and the start of the flash tool.
-#include "support/fakes.h"
-#include "support/test_files.h"
 #include "core/update/firmware_update.h"
 #include "core/update/srecord.h"
+#include "support/fakes.h"
 #include "support/srecord_text.h"
+#include "support/test_files.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -360,6 +360,20 @@ TEST_F(FirmwarePatch, FirmwareNamedLikeAStageFileIsRefusedAndKept) {
     const PatchReport report = patchFirmware(p);
     EXPECT_EQ(report.message, "File B3.sx is an intermediate file of the patch,Abort Procedure");
     EXPECT_TRUE(sameText(readBytes(inProject), goodFirmware()));
+}
+
+// A project received from someone else may hold links under the stage names: the patch replaces
+// them and never writes through them.
+TEST_F(FirmwarePatch, LinksUnderTheStageNamesAreNotWrittenThrough) {
+    writeBytes(firmware(), goodFirmware());
+    const fs::path outside = dir.path() / "outside.txt";
+    writeBytes(outside, "not the patch's");
+    for (const char* stage : {"B1.sx", "B2.sx", "B3.sx", "B4.sx"})
+        fs::create_symlink(outside, project() / stage);
+    const PatchReport report = patchFirmware(paths());
+    EXPECT_TRUE(report.ok()) << report.message;
+    EXPECT_EQ(readBytes(outside), "not the patch's");
+    EXPECT_EQ(leftOver(), std::set<std::string>{"New_fw.sx"});
 }
 
 TEST_F(FirmwarePatch, ResultOnAnotherPathIsWrittenThere) {
