@@ -495,4 +495,13 @@ inline constexpr int kCsvBytes = 939;
 inline constexpr int kDescription = 940;
 } // namespace report
 
+// What an action did and where it went, and where a missing file was looked for.
+namespace outcome {
+inline constexpr int kCompiled = 941;         // %1 the "bin" folder
+inline constexpr int kMapExported = 942;      // %1 the CSV file
+inline constexpr int kReportWritten = 943;    // %1 the report file
+inline constexpr int kLookedIn = 944;         // %1 the folder
+inline constexpr int kToolStillRunning = 945; // %1 the tool's path
+} // namespace outcome
+
 } // namespace kw::txt

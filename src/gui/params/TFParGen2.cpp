@@ -275,8 +275,7 @@ void TFParGen2::Set_Lang() {
         int caption, hint;
     } checks[] = {
         {CB_ModbusSlave_ReadInput, t::kReadInput, t::kReadInputHint},
-        {CB_ModbusSlave_CancelDataAfterRead, t::kCancelDataAfterRead,
-         t::kCancelDataAfterReadHint},
+        {CB_ModbusSlave_CancelDataAfterRead, t::kCancelDataAfterRead, t::kCancelDataAfterReadHint},
         {CB_ModbusSlave_NoCancelIfReadInputReg, t::kNoCancelIfReadInput,
          t::kNoCancelIfReadInputHint},
         {CB_Ethernet_En_GAT, t::kGateway, t::kGatewayHint},
@@ -361,6 +360,12 @@ void TFParGen2::Btn_OKClick() {
         return;
     }
     accept();
+}
+
+bool TFParGen2::mayDiscardEdits() {
+    if (values() == m_loaded)
+        return true;
+    return m_ctx.prompts.confirm(m_ctx.str(txt::editing::kExitWithoutSaving)) == Answer::Yes;
 }
 
 DeviceKind TFParGen2::deviceKind() const {

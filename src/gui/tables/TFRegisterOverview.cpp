@@ -191,6 +191,8 @@ void TFRegisterOverview::Btn_ReportClick() {
     QApplication::restoreOverrideCursor();
     if (!written.ok())
         m_ctx.prompts.error(written.error);
+    else
+        m_ctx.prompts.info(t.format(txt::outcome::kReportWritten, {*file}));
 }
 
 } // namespace kw::gui

@@ -64,11 +64,11 @@ TFBootTCP::TFBootTCP(AppContext& ctx, QWidget* parent) : Screen(ctx, parent) {
         });
         E_IP[i] = field;
         ipRow->addWidget(field);
+        field->installEventFilter(this);
         if (i < 3) {
             const QString name = QString("Label%1").arg(i + 2);
             *dots[i] = newDot(m_page1, name.toLatin1().constData());
             ipRow->addWidget(*dots[i]);
-            field->installEventFilter(this);
         }
     }
     ipRow->addStretch(1);
@@ -304,15 +304,26 @@ void TFBootTCP::LbButton4Click() {
         m_ctx.prompts.error(
             m_ctx.state.strings.format(txt::boot_tcp::kToolNotStarted, {pathText(result.tool)}));
         break;
-    case update::EthernetUpdateResult::Kind::ToolEnded:
     case update::EthernetUpdateResult::Kind::ToolAbandoned:
+        // The window takes clicks again while the tool may still be writing to the device.
+        m_ctx.prompts.info(
+            m_ctx.state.strings.format(txt::outcome::kToolStillRunning, {pathText(result.tool)}));
+        break;
+    case update::EthernetUpdateResult::Kind::ToolEnded:
         break;
     }
 }
 
 bool TFBootTCP::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent*>(event)->text() == QLatin1String(".")) {
+    const auto* key = event->type() == QEvent::KeyPress ? static_cast<QKeyEvent*>(event) : nullptr;
+    // Enter in an address part pings the address typed: the page's next step.
+    if (key && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+        std::find(E_IP.begin(), E_IP.end(), watched) != E_IP.end()) {
+        if (!key->isAutoRepeat())
+            LbButton1Click();
+        return true;
+    }
+    if (key && key->text() == QLatin1String(".")) {
         // E_IP1 to E_IP3 swallow the "." and hand the focus to the next part.
         const auto at = std::find(E_IP.begin(), E_IP.end() - 1, watched);
         if (at != E_IP.end() - 1) {

@@ -231,10 +231,14 @@ void RegisterMapScreensTest::receiveMapMadeExportedImportedAndWritten() {
     buttonBy(screen, "Create")->click();
     QCOMPARE(lines(c.bindings), (QStringList{"7; Byte 1; None;", "102; Byte 2; Byte 1;"}));
 
-    // Export writes the project folder's CSV file, frame after frame, without a message.
+    // Export writes the project folder's CSV file, frame after frame, and says where it went.
     p.app.prompts.clear();
     buttonBy(screen, "Export")->click();
-    QVERIFY(p.app.prompts.shown.empty());
+    QCOMPARE(p.app.prompts.infos(),
+             std::vector<std::string>{"The register map was exported to " +
+                                      pathText(p.app.state.Project_Dir / "RInfoCob.csv")});
+    QCOMPARE(p.app.prompts.shown.size(), std::size_t(1));
+    p.app.prompts.clear();
     const std::string exported = "Index MODBUS;Index CAN Frame;High Byte;Low Byte;\r\n"
                                  "7;2;1;0;\r\n102;2;2;1;\r\n100;3;2;1;\r\n0x65;3;2;0;\r\n";
     QCOMPARE(p.read(p.app.state.Project_Dir / "RInfoCob.csv"), exported);
@@ -320,6 +324,11 @@ void RegisterMapScreensTest::transmitExampleSendsOnWrite() {
     QCOMPARE(p.read(p.app.state.Project_Dir / "TInfoCob.csv"),
              std::string("Index MODBUS;Index CAN Frame;High Byte;Low Byte;Send CAN;\r\n"
                          "200;1;1;2;1;\r\n201;1;1;2;0;\r\n"));
+    QCOMPARE(p.app.prompts.infos(),
+             std::vector<std::string>{"The register map was exported to " +
+                                      pathText(p.app.state.Project_Dir / "TInfoCob.csv")});
+    QCOMPARE(p.app.prompts.shown.size(), std::size_t(1));
+    p.app.prompts.clear();
     buttonBy(screen, "OK")->click();
     QCOMPARE(screen.result(), int(QDialog::Accepted));
     QCOMPARE(p.read(p.app.state.File_TInfoCob),

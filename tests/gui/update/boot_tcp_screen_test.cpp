@@ -107,6 +107,7 @@ private slots:
     void storedAddressFillsTheFieldsWhenValid();
     void dotKeysMoveOnUntilTheLastField_data();
     void dotKeysMoveOnUntilTheLastField();
+    void enterInTheAddressPings();
     void pingShowsItsOutcomeInColour_data();
     void pingShowsItsOutcomeInColour();
     void pingKeepsTheScreenPainting();
@@ -119,6 +120,7 @@ private slots:
     void reopeningStartsOnPageOneAndKeepsTheBoxes();
     void updateWritesTheJobOfTheBoxes_data();
     void updateWritesTheJobOfTheBoxes();
+    void toolStillRunningAfterTheWaitIsSaid();
     void toolThatCannotStartIsReported();
     void jobThatCannotBeWrittenStartsNoTool();
     void escapeCloses();
@@ -188,6 +190,25 @@ void TFBootTCPTest::dotKeysMoveOnUntilTheLastField() {
     QTest::keyClick(b.ip(field), '.');
     QCOMPARE(QApplication::focusWidget(), b.ip(focus));
     QCOMPARE(b.ip(field)->text(), text);
+}
+
+// Enter in any part of the address pings the address as typed; it confirms nothing else.
+void TFBootTCPTest::enterInTheAddressPings() {
+    Boot b;
+    QVERIFY(showActive(*b.screen));
+    for (int field : {1, 4}) {
+        b.app.pinger.sent.clear();
+        b.app.pinger.script = {Scripted{}, Scripted{}};
+        b.ip(field)->setFocus();
+        QTest::keyClick(b.ip(field), Qt::Key_Return);
+        QCOMPARE(b.lPing()->text(), QString("Device Found!"));
+        QCOMPARE(b.app.pinger.sent.size(), std::size_t(2));
+        QCOMPARE(b.app.pinger.sent[0].address, std::string("10.0.0.7"));
+        QCOMPARE(b.ipTexts(), (QStringList{"10", "0", "0", "7"}));
+        QVERIFY(b.screen->isVisible());
+        QVERIFY(b.button("Ping")->isVisible()); // still on the address page
+    }
+    QVERIFY(b.app.prompts.shown.empty());
 }
 
 void TFBootTCPTest::pingShowsItsOutcomeInColour_data() {
@@ -463,6 +484,28 @@ void TFBootTCPTest::updateWritesTheJobOfTheBoxes() {
                  {pathText(state.Program_Dir / "Lan_Loader.exe"), "", false}}));
     QVERIFY(b.app.prompts.shown.empty());
     QVERIFY(b.button("Execute update firmware")->isVisible()); // stays on page 2
+}
+
+// A tool still running when the wait gives up: the user is told the screen takes clicks again
+// while the tool may still be at work.
+void TFBootTCPTest::toolStillRunningAfterTheWaitIsSaid() {
+    Boot b;
+    std::vector<std::string> started;
+    b.screen->setStartProgram([&](const std::string& program, const std::string&, bool) {
+        started.push_back(program);
+        return LaunchResult::Abandoned;
+    });
+    QVERIFY(showActive(*b.screen));
+    b.pingFoundThenNext();
+    b.button("Execute update firmware")->click();
+    const std::string tool = pathText(b.app.state.Program_Dir / "Lan_Loader.exe");
+    QCOMPARE(started, std::vector<std::string>{tool});
+    QCOMPARE(b.app.prompts.infos(),
+             std::vector<std::string>{
+                 tool + " is still running after 150 seconds: the configurator no longer waits "
+                        "for it"});
+    QVERIFY(b.app.prompts.errors().empty());
+    QVERIFY(b.screen->isVisible());
 }
 
 void TFBootTCPTest::toolThatCannotStartIsReported() {
