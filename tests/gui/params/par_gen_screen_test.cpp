@@ -494,21 +494,6 @@ private slots:
         QCOMPARE(m_screen->height(), 500);
     }
 
-    // Pictures of both layouts for the documentation, written only when KW_SCREENSHOT_DIR names
-    // a folder.
-    void screenshots() {
-        const QString dir = qEnvironmentVariable("KW_SCREENSHOT_DIR");
-        if (dir.isEmpty())
-            QSKIP("KW_SCREENSHOT_DIR not set");
-        showScreen();
-        const char* names[2] = {"pargen_without_ethernet.png", "pargen_with_ethernet.png"};
-        for (int device = 0; device < 2; ++device) {
-            get<QComboBox>("CB_Select_Device_Device")->setCurrentIndex(device);
-            QApplication::processEvents();
-            QVERIFY(m_screen->grab().save(dir + "/" + names[device]));
-        }
-    }
-
     // Step 2 of the main window opens this screen; the device kind it saves decides the frame
     // screens of steps 3 and 4.
     void mainWindowStepTwoDecidesTheDeviceKind() {

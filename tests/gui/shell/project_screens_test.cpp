@@ -163,11 +163,9 @@ void ProjectScreensTest::openListsFoldersAndPreselects() {
     TFOpenConf screen(f.app.ctx, nullptr);
     QCOMPARE(screen.size(), QSize(377, 351));
     screen.show();
-    const QStringList names = listed(screen);
-    QCOMPARE(names.size(), 2);
-    QVERIFY(names.contains("alpha") && names.contains("beta"));
-    // With nothing to find, the file system's first entry is preselected.
-    const QString expected = selected.isEmpty() ? names.first() : selected;
+    // In alphabetical order; with nothing to find, the first entry is preselected.
+    QCOMPARE(listed(screen), (QStringList{"alpha", "beta"}));
+    const QString expected = selected.isEmpty() ? "alpha" : selected;
     auto* list = fieldByLabel<QListWidget>(screen, "List of Avaliable Configurations");
     QCOMPARE(list->currentItem()->text(), expected);
     QCOMPARE(QString::fromStdString(screen.Name_Conf()), expected);

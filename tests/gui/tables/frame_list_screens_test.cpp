@@ -112,7 +112,6 @@ private slots:
     void failedWriteKeepsTheScreenOpen();
     void mainWindowOpensTheListOfTheDeviceKind_data();
     void mainWindowOpensTheListOfTheDeviceKind();
-    void screenshots();
 };
 
 void FrameListScreensTest::gridModelIsSound() {
@@ -665,36 +664,6 @@ void FrameListScreensTest::mainWindowOpensTheListOfTheDeviceKind() {
     QCOMPARE(shownColumns, columns);
     QCOMPARE(firstCobId, std::string("0x181"));
     QVERIFY(app.prompts.shown.empty());
-}
-
-// Pictures of a receive list with Ethernet port and a transmit list without for the
-// documentation, written only when KW_SCREENSHOT_DIR names a folder.
-void FrameListScreensTest::screenshots() {
-    const QString dir = qEnvironmentVariable("KW_SCREENSHOT_DIR");
-    if (dir.isEmpty())
-        QSKIP("KW_SCREENSHOT_DIR not set");
-    Project p;
-    p.write(p.app.state.File_RCobDef,
-            R"x(<COBID><row CobID="0x181" CobType="2.0A (11 bits)" Dimensin="8" )x"
-            R"x(TimeOut_Time="500" RTR="N" TimeRTR="" DefaultValues="" )x"
-            R"x(Mnemonic="Motor speed and torque"/><row CobID="0x18FF0A01" )x"
-            R"x(CobType="2.0B (29 bits)" Dimensin="2" TimeOut_Time="1000" RTR="Y" TimeRTR="250" )x"
-            R"x(DefaultValues="0,255" Mnemonic="Valve position"/><row CobID="$2A1" )x"
-            R"x(CobType="2.0A (11 bits)" Dimensin="4" TimeOut_Time="0" RTR="N" TimeRTR="" )x"
-            R"x(DefaultValues="1,2,3,4" Mnemonic="Temperatures"/></COBID>)x");
-    p.write(p.app.state.File_TCobDef,
-            R"x(<COBID><row CobID="0x201" Dimensin="8" RTR="N" Mnemonic="Set points"/>)x"
-            R"x(<row CobID="0x301" Dimensin="1" RTR="Y" Mnemonic="Request status"/></COBID>)x");
-    const struct {
-        const char* screen;
-        const char* file;
-    } shots[] = {{"TFReceiveCANFrames_K", "frames_receive_with_ethernet.png"},
-                 {"TFTransmitCANFrames_A", "frames_transmit_without_ethernet.png"}};
-    for (const auto& shot : shots) {
-        const std::unique_ptr<FrameListScreen> s = makeScreen(shot.screen, p.app.ctx);
-        QVERIFY(showActive(*s));
-        QVERIFY(s->grab().save(dir + "/" + shot.file));
-    }
 }
 
 KW_GUI_TEST(FrameListScreensTest)

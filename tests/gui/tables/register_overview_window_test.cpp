@@ -121,7 +121,6 @@ private slots:
     void bindingOfTheOtherMapOpensItsScreen();
     void unsavedEditsAreShownAndTheReportAsks();
     void reportButtonWritesTheChosenFile();
-    void screenshot();
 };
 
 void RegisterOverviewWindowTest::modelsPassTheTester() {
@@ -337,24 +336,6 @@ void RegisterOverviewWindowTest::reportButtonWritesTheChosenFile() {
              std::vector<std::string>{pathText(p.app.state.Project_Dir / "P.doc") +
                                       ": a report is written as .html, .pdf or .csv."});
     QVERIFY(w.isVisible());
-}
-
-// A picture of the window for the documentation, written only when KW_SCREENSHOT_DIR names a
-// folder.
-void RegisterOverviewWindowTest::screenshot() {
-    const QString dir = qEnvironmentVariable("KW_SCREENSHOT_DIR");
-    if (dir.isEmpty())
-        QSKIP("KW_SCREENSHOT_DIR not set");
-    Project p;
-    TFRegisterOverview w(p.app.ctx, nullptr);
-    QVERIFY(showActive(w));
-    auto* table = w.findChild<QTableView*>("TV_Registers");
-    table->selectRow(3);
-    QVERIFY(w.grab().save(dir + "/register_overview.png"));
-    QVERIFY(p.app.state.strings.loadLanguageFile(fs::path(KW_LANG_DIR) / "Deutsch.lng"));
-    w.Set_Lang();
-    QCoreApplication::processEvents();
-    QVERIFY(w.grab().save(dir + "/register_overview_de.png"));
 }
 
 KW_GUI_TEST(RegisterOverviewWindowTest)

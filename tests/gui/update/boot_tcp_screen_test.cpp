@@ -124,7 +124,6 @@ private slots:
     void toolThatCannotStartIsReported();
     void jobThatCannotBeWrittenStartsNoTool();
     void escapeCloses();
-    void screenshots();
 };
 
 void TFBootTCPTest::showsThePageOneTexts() {
@@ -543,21 +542,6 @@ void TFBootTCPTest::escapeCloses() {
         QVERIFY(!b.screen->isVisible());
         QCOMPARE(b.screen->result(), int(QDialog::Rejected));
     }
-}
-
-// Both pages for the documentation, written only when KW_SCREENSHOT_DIR names a folder.
-void TFBootTCPTest::screenshots() {
-    const QString dir = qEnvironmentVariable("KW_SCREENSHOT_DIR");
-    if (dir.isEmpty())
-        QSKIP("KW_SCREENSHOT_DIR not set");
-    Boot b("192.168.2.205");
-    QVERIFY(showActive(*b.screen));
-    b.app.pinger.script = {Scripted{}, Scripted{}};
-    b.button("Ping")->click();
-    QVERIFY(b.screen->grab().save(dir + "/ethernet_update.png"));
-    b.button("Next")->click();
-    b.button("Read Firmware when finish")->click();
-    QVERIFY(b.screen->grab().save(dir + "/ethernet_update_options.png"));
 }
 
 KW_GUI_TEST(TFBootTCPTest)

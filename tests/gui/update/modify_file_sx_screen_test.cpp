@@ -70,7 +70,6 @@ private slots:
     void stopIsShownAndStartsNoTool();
     void eachShowStartsAfresh();
     void xAndEscapeClose();
-    void screenshot();
 };
 
 void TFModifyFileSxTest::showsItsFixedTexts() {
@@ -202,19 +201,6 @@ void TFModifyFileSxTest::xAndEscapeClose() {
         QVERIFY(!f.screen->isVisible());
         QVERIFY(f.app.launcher.detached.empty());
     }
-}
-
-// The screen after a patch, for the documentation; written only when KW_SCREENSHOT_DIR names a
-// folder.
-void TFModifyFileSxTest::screenshot() {
-    const QString dir = qEnvironmentVariable("KW_SCREENSHOT_DIR");
-    if (dir.isEmpty())
-        QSKIP("KW_SCREENSHOT_DIR not set");
-    Firmware f;
-    QVERIFY(showActive(*f.screen));
-    f.cbport()->setCurrentText("COM3");
-    f.execute()->click();
-    QVERIFY(f.screen->grab().save(dir + "/generate_firmware.png"));
 }
 
 KW_GUI_TEST(TFModifyFileSxTest)
