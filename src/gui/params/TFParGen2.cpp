@@ -355,7 +355,17 @@ params::ParGen TFParGen2::values() const {
 }
 
 void TFParGen2::Btn_OKClick() {
-    if (const auto failed = params::save(values(), m_ctx.state.File_ParGen, m_ctx.state.strings)) {
+    const params::ParGen shown = values();
+    // The field a message names gets the focus, its panel open and scrolled into view.
+    if (const std::vector<params::Problem> found = params::problems(shown, m_ctx.state.strings);
+        !found.empty()) {
+        m_ctx.prompts.error(found.front().message);
+        QWidget* control = m_controls[std::size_t(found.front().element)];
+        m_cpg->reveal(control);
+        control->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    if (const auto failed = params::save(shown, m_ctx.state.File_ParGen, m_ctx.state.strings)) {
         m_ctx.prompts.error(*failed);
         return;
     }

@@ -435,6 +435,34 @@ private slots:
         QVERIFY(!QFile::exists(file()));
     }
 
+    // The field a failed check names gets the focus, its panel unfolded and scrolled into view,
+    // however the user left the panels.
+    void failedCheckTakesTheUserToTheField() {
+        showScreen();
+        get<QComboBox>("CB_Select_Device_Device")->setCurrentIndex(1);
+        auto* gateway = get<QLineEdit>("E_Ethernet_GAT4");
+        gateway->selectAll();
+        QTest::keyClicks(gateway, "256");
+        get<CollapsiblePanel>("CP_Ethernet")->setCollapsed(true);
+        m_screen->resize(m_screen->width(), 300); // the Ethernet panel lies below the view
+        m_screen->CPG()->verticalScrollBar()->setValue(0);
+        get<QComboBox>("CB_Select_Device_Device")->setFocus();
+        QApplication::processEvents();
+
+        get<QPushButton>("Btn_OK")->click();
+        QCOMPARE(errors(), std::vector<std::string>{
+                               "Error! Ethernet - Gateway 4 must be a number between 0 and 255."});
+        QVERIFY(!get<CollapsiblePanel>("CP_Ethernet")->isCollapsed());
+        QCOMPARE(QApplication::focusWidget(), gateway);
+        QWidget* view = m_screen->CPG()->viewport();
+        const QRect shown(gateway->mapTo(view, QPoint(0, 0)), gateway->size());
+        QVERIFY2(view->rect().contains(shown), qPrintable(QString("field at %1,%2 of %3 high")
+                                                              .arg(shown.x())
+                                                              .arg(shown.y())
+                                                              .arg(view->height())));
+        QVERIFY(!QFile::exists(file()));
+    }
+
     void malformedFileIsReportedAndReplacedOnlyOnOk() {
         const QByteArray broken = "<Par_Gen><BaudRateCAN>3</BaudRateCAN>\n<CANType>1</Par_Gen>";
         writeAll(file(), broken);

@@ -109,6 +109,8 @@ private slots:
     void receiveListFilledCheckedAndWritten();
     void deleteAsksAndPasteNeedsACopyOfThisShowing();
     void loadProblemsAreSaidOnceOnShow();
+    void failedCheckShowsTheFailingCell_data();
+    void failedCheckShowsTheFailingCell();
     void failedWriteKeepsTheScreenOpen();
     void mainWindowOpensTheListOfTheDeviceKind_data();
     void mainWindowOpensTheListOfTheDeviceKind();
@@ -594,6 +596,48 @@ void FrameListScreensTest::loadProblemsAreSaidOnceOnShow() {
                                       "Loading stopped at this row; saving drops it and every row "
                                       "after it."});
     QCOMPARE(screen.frames().listLength(), 1);
+}
+
+// A row that fails the check on OK may lie below the visible rows: the grid scrolls to it and
+// makes the failing cell current, so the user corrects it where the message points.
+void FrameListScreensTest::failedCheckShowsTheFailingCell_data() {
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QString>("failing"); // the failing row's attributes
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("column");
+    QTest::newRow("dimension, without Ethernet")
+        << "TFReceiveCANFrames_A" << R"x(CobID="0x1FF" Dimensin="9")x"
+        << "Error row 18!! Dimension must be between 1 and 8" << 2;
+    QTest::newRow("time-out, with Ethernet")
+        << "TFReceiveCANFrames_K"
+        << R"x(CobID="0x1FF" CobType="2.0A (11 bits)" Dimensin="8" TimeOut_Time="-1")x"
+        << "Error row 18!! TimeOut must be between 0 and 100000000ms" << 4;
+}
+
+void FrameListScreensTest::failedCheckShowsTheFailingCell() {
+    QFETCH(QString, screen);
+    QFETCH(QString, failing);
+    QFETCH(QString, message);
+    QFETCH(int, column);
+    Project p;
+    std::string rows;
+    for (int r = 1; r <= 17; ++r)
+        rows += R"x(<row CobID=")x" + std::to_string(0x100 + r) +
+                R"x(" CobType="2.0A (11 bits)" Dimensin="8" TimeOut_Time="0" Mnemonic=""/>)x";
+    rows += "<row " + ss(failing) + R"x( Mnemonic="Too long"/>)x";
+    p.write(p.app.state.File_RCobDef, "<COBID>" + rows + "</COBID>");
+    const std::unique_ptr<FrameListScreen> s = makeScreen(screen, p.app.ctx);
+    QVERIFY(showActive(*s));
+    TextGrid* grid = s->ASG();
+    const QModelIndex cell = grid->model()->index(17, column);
+    QVERIFY(!grid->viewport()->rect().intersects(grid->visualRect(cell))); // below the view
+
+    buttonBy(*s, "OK")->click();
+    QCOMPARE(p.app.prompts.errors(), std::vector<std::string>{ss(message)});
+    QVERIFY(s->isVisible());
+    QCOMPARE(grid->currentIndex(), cell);
+    QVERIFY(grid->viewport()->rect().contains(grid->visualRect(cell)));
+    QCOMPARE(QApplication::focusWidget(), grid);
 }
 
 void FrameListScreensTest::failedWriteKeepsTheScreenOpen() {
