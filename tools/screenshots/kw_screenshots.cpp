@@ -343,7 +343,6 @@ int everyLanguage(const fs::path& out, std::vector<std::string> languages) {
 } // namespace
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
     std::vector<std::string> args(argv + 1, argv + argc);
     const bool all = !args.empty() && args.front() == "--all";
     if (all)
@@ -354,6 +353,7 @@ int main(int argc, char** argv) {
                    stderr);
         return 2;
     }
+    QApplication app(argc, argv);
     const fs::path out = args.front();
     fs::create_directories(out);
     if (all)

@@ -962,6 +962,7 @@ constexpr auto kEnglishTexts = std::to_array<std::string_view>({
         /* 943 */ "The report was written to %1",
         /* 944 */ "Looked for in the folder %1",
         /* 945 */ "%1 is still running after 150 seconds: the configurator no longer waits for it",
+        /* 946 */ "Insert the IP Address of the device",
 });
 static_assert(kEnglishTexts.size() == StringTable::kSize, "one English text per entry");
 

@@ -331,6 +331,8 @@ inline constexpr int kToolNotStarted = 843;
 // Next when the typed address was not pinged yet.
 inline constexpr int kPinging = 883;
 inline constexpr int kPingFirst = 884;
+// The caption over the address fields.
+inline constexpr int kIpAddress = 946;
 } // namespace boot_tcp
 
 // The configurator's own texts, from 800 on. Texts with %1, %2 ... take values through

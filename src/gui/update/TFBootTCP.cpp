@@ -46,7 +46,7 @@ TFBootTCP::TFBootTCP(AppContext& ctx, QWidget* parent) : Screen(ctx, parent) {
     // Page 1: the address and the ping.
     m_page1 = new QWidget(m_pages);
     m_page1->setObjectName("Page1");
-    L_IP_Address = newLabel(m_page1, "L_IP_Address", QString::fromUtf8(update::kIpAddressCaption));
+    L_IP_Address = newLabel(m_page1, "L_IP_Address");
     auto* ipRow = new QHBoxLayout;
     ipRow->setSpacing(2);
     const int partWidth = fontMetrics().horizontalAdvance("8888") + 14;
@@ -55,7 +55,6 @@ TFBootTCP::TFBootTCP(AppContext& ctx, QWidget* parent) : Screen(ctx, parent) {
         auto* field = new QLineEdit("0", m_page1);
         field->setObjectName(QString("E_IP%1").arg(i + 1));
         field->setFixedWidth(partWidth);
-        field->setAccessibleName(L_IP_Address->text() + " " + QString::number(i + 1));
         // Editing the address after a ping asks for a new ping before Next.
         connect(field, &QLineEdit::textEdited, this, [this] {
             m_eseguiPing = false;
@@ -164,8 +163,11 @@ void TFBootTCP::Set_Lang() {
     namespace t = txt::boot_tcp;
     setWindowTitle(str(t::kTitle));
     m_title->setDescription(str(t::kTitle));
-    for (std::size_t i = 0; i < E_IP.size(); ++i)
+    L_IP_Address->setText(str(t::kIpAddress));
+    for (std::size_t i = 0; i < E_IP.size(); ++i) {
         E_IP[i]->setToolTip(str(t::kIpHint1 + int(i)));
+        E_IP[i]->setAccessibleName(L_IP_Address->text() + " " + QString::number(i + 1));
+    }
     L_Ping->setText(str(t::kCheckConnection));
     const struct {
         QAbstractButton* button;

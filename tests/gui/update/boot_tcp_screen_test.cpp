@@ -4,6 +4,7 @@
 #include "gui/fakes.h"
 #include "gui/test_registry.h"
 
+#include "core/i18n/text_ids.h"
 #include "core/io/atomic_file.h"
 #include "core/project/project_store.h"
 #include "core/system_clock.h"
@@ -103,6 +104,7 @@ class TFBootTCPTest : public QObject {
     Q_OBJECT
 private slots:
     void showsThePageOneTexts();
+    void captionsFollowTheLanguage();
     void storedAddressFillsTheFieldsWhenValid_data();
     void storedAddressFillsTheFieldsWhenValid();
     void dotKeysMoveOnUntilTheLastField_data();
@@ -144,6 +146,19 @@ void TFBootTCPTest::showsThePageOneTexts() {
     QCOMPARE(QApplication::focusWidget(), b.ip(1));
     QVERIFY(b.lPing()->text().isEmpty());
     QVERIFY(b.app.prompts.shown.empty());
+}
+
+// Every caption follows the language, the one over the address fields included.
+void TFBootTCPTest::captionsFollowTheLanguage() {
+    Boot b;
+    b.app.state.strings.applyLanguageText(
+        "STR" + std::to_string(txt::boot_tcp::kIpAddress) + " = IP-Adresse des Geräts\n" +
+        "STR" + std::to_string(txt::boot_tcp::kPing) + " = Ping!\n");
+    b.screen->Set_Lang();
+    QVERIFY(showActive(*b.screen));
+    QCOMPARE(fieldByLabel<QLineEdit>(*b.screen, "IP-Adresse des Geräts"), b.ip(1));
+    QCOMPARE(b.ip(3)->accessibleName(), QString("IP-Adresse des Geräts 3"));
+    QVERIFY(b.button("Ping!"));
 }
 
 void TFBootTCPTest::storedAddressFillsTheFieldsWhenValid_data() {
