@@ -265,7 +265,9 @@ void TFWendrixoFirmWare::Btn_COB_RequestClick(QObject* sender) {
             armUpdateTimer();
         }
     } else if (!m_ctx.state.projectOpen()) {
-        m_ctx.prompts.error(m_ctx.str(txt::main_window::kProjectNotValid));
+        // The second line says what to do: the box beside "Begin" says the same.
+        m_ctx.prompts.error(m_ctx.str(txt::main_window::kProjectNotValid) + "\n" +
+                            m_ctx.str(txt::main_window::kUseStep1));
     } else if (sender == Btn_Prm_Gen) {
         showScreen(m_screens.TFParGen2);
     } else if (sender == Btn_Receive_COB) {

@@ -49,6 +49,10 @@ std::string settingsWith(const std::string& project, bool internet, bool update)
     return settingsXml(s);
 }
 
+// A step that needs a project, without one: the error, and in a second line what to do.
+const std::vector<std::string> kNoProject = {
+    "Error! Project not Valid\nUse Step1 to open or create new configuration"};
+
 // What "Update Device" says after a compilation that wrote the images into `bin`.
 std::string compiledMessage(const fs::path& bin) {
     return "The configuration was compiled: the nine image files (bank1.bin to bank5.bin, "
@@ -217,7 +221,7 @@ void MainWindowTest::stepsWithoutProjectShowErrorAndOpenNothing() {
     QFETCH(QString, button);
     Shell shell({}, {"Plant1"}, true);
     shell.window->findChild<QAbstractButton*>(button)->click();
-    QCOMPARE(shell.app.prompts.errors(), std::vector<std::string>{"Error! Project not Valid"});
+    QCOMPARE(shell.app.prompts.errors(), kNoProject);
     QVERIFY(shell.app.dialogs.ran.empty());
 }
 
@@ -266,7 +270,7 @@ void MainWindowTest::opensOnStepOneAndEnterPressesTheFocusedButton() {
     // A step that needs a project answers Enter as it answers a click.
     shell.button("Btn_Prm_Gen")->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter, Qt::KeypadModifier);
-    QCOMPARE(shell.app.prompts.errors(), std::vector<std::string>{"Error! Project not Valid"});
+    QCOMPARE(shell.app.prompts.errors(), kNoProject);
     shell.button("Btn_Close")->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QVERIFY(!shell.window->isVisible());
@@ -435,7 +439,7 @@ void MainWindowTest::rememberedProjectMissingStaysRemembered() {
     QVERIFY(!shell.app.state.projectOpen());
     QCOMPARE(shell.label("L_Name_Conf"), shell.str(9));
     shell.button("Btn_Prm_Gen")->click();
-    QCOMPARE(shell.app.prompts.errors(), std::vector<std::string>{"Error! Project not Valid"});
+    QCOMPARE(shell.app.prompts.errors(), kNoProject);
     shell.window->close();
     QVERIFY(readBytes(shell.app.programDir() / kSettingsFileName)
                 .starts_with("<Conf_Settings><lastproj><projectname>Gone</projectname>"));
