@@ -135,8 +135,6 @@ public:
         window->setScreens(screens);
     }
 
-    const std::string& str(int index) const { return state.str(index); }
-    QString qstr(int index) const { return gui::qs(state.str(index)); }
 
     AppState state;
     test::FakePrompts prompts;
