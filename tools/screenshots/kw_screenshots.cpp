@@ -135,7 +135,6 @@ public:
         window->setScreens(screens);
     }
 
-
     AppState state;
     test::FakePrompts prompts;
     test::FakeLauncher launcher;
