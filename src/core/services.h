@@ -17,7 +17,9 @@ enum class Answer { Yes, No, Cancel };
 class Prompts {
 public:
     virtual ~Prompts() = default;
-    virtual void error(const std::string& text) = 0;      // one OK button
+    virtual void error(const std::string& text) = 0; // one OK button
+    // What an action did, where it went: an information box with one OK button.
+    virtual void info(const std::string& text) = 0;
     virtual Answer confirm(const std::string& text) = 0;  // Yes / No
     virtual Answer confirm3(const std::string& text) = 0; // Yes / No / Cancel
     // Returns the chosen file, or nullopt when the user cancels. `filter` as "CSV (*.csv)".

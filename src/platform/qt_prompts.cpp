@@ -46,6 +46,11 @@ void QtPrompts::error(const std::string& text) {
     ask(QMessageBox::Critical, QObject::tr("Error"), text, QMessageBox::Ok, QMessageBox::Ok);
 }
 
+void QtPrompts::info(const std::string& text) {
+    ask(QMessageBox::Information, QObject::tr("Information"), text, QMessageBox::Ok,
+        QMessageBox::Ok);
+}
+
 Answer QtPrompts::confirm(const std::string& text) {
     const auto b = ask(QMessageBox::Question, QObject::tr("Confirm"), text,
                        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);

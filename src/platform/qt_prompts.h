@@ -9,6 +9,7 @@ namespace kw::platform {
 class QtPrompts : public Prompts {
 public:
     void error(const std::string& text) override;
+    void info(const std::string& text) override;
     Answer confirm(const std::string& text) override;
     Answer confirm3(const std::string& text) override;
     std::optional<std::string> openFile(const std::string& dir, const std::string& filter) override;

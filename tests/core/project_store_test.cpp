@@ -164,14 +164,14 @@ TEST(CreateProjectOk, MissingPROJECTSFolderIsRefused) {
     EXPECT_TRUE(dir.entries().empty());
 }
 
-TEST(ListProjects, FoldersOnlyAndNothingForAMissingFolder) {
+// Folders only, in alphabetical order whatever the letter case, as the user looks for a name.
+TEST(ListProjects, FoldersOnlyAlphabeticalAndNothingForAMissingFolder) {
     TempDir dir;
-    fs::create_directories(dir.path() / "B");
-    fs::create_directories(dir.path() / "a" / "bin");
+    for (const char* name : {"plant2", "B", "Plant10", "a", "Plant1"})
+        fs::create_directories(dir.path() / name / "bin");
     test::writeBytes(dir.path() / "notes.txt", "not a project");
-    std::vector<std::string> names = listProjects(dir.path());
-    std::sort(names.begin(), names.end()); // the file system's order is not fixed
-    EXPECT_EQ(names, (std::vector<std::string>{"B", "a"}));
+    EXPECT_EQ(listProjects(dir.path()),
+              (std::vector<std::string>{"a", "B", "Plant1", "Plant10", "plant2"}));
     EXPECT_TRUE(listProjects(dir.path() / "missing").empty());
     EXPECT_TRUE(listProjects(dir.path() / "notes.txt").empty());
 }

@@ -149,6 +149,14 @@ QStringList lines(const QListWidget* list) {
     return out;
 }
 
+// What "Update Device" says before the update screen opens: where the nine images went.
+std::string compiledMessage(const fs::path& project) {
+    return "The configuration was compiled: the nine image files (bank1.bin to bank5.bin, "
+           "bankg.c, bank_K60.bin, bank_ESP32_1.bin, bank_ESP32_2.bin) were written to the "
+           "folder " +
+           pathText(project / "bin");
+}
+
 // A tool that appends one line to "tools.log" beside it: its name and each argument after "|".
 void installTool(const fs::path& programDir, const char* name) {
     const fs::path tool = programDir / name;
@@ -416,9 +424,11 @@ void WalkthroughTest::deviceWithoutEthernetPort() {
     // "Update Device" compiles, then the firmware screen opens: COM3, then Execute.
     const std::string result = pathText(w.project() / "New_SX52917.sx");
     std::map<std::string, std::string> imagesWhenOpened;
+    std::vector<std::string> saidWhenOpened;
     w.on("TFModifyFileSx", [&](QDialog& d) {
         QVERIFY(activeScreen(d));
         imagesWhenOpened = w.images();
+        saidWhenOpened = w.app.prompts.infos();
         auto* port = fieldByLabel<QComboBox>(d, "Serial port");
         QCOMPARE(QApplication::focusWidget(), port);
         choose(port, "COM3");
@@ -430,7 +440,8 @@ void WalkthroughTest::deviceWithoutEthernetPort() {
     QCOMPARE(w.click("Update Device"), std::vector<QString>{"TFModifyFileSx"});
     QCOMPARE(w.app.prompts.errors(), std::vector<std::string>{});
 
-    // The nine files were there before the screen opened.
+    // The nine files were there, and the user was told where, before the screen opened.
+    QCOMPARE(saidWhenOpened, std::vector<std::string>{compiledMessage(w.project())});
     const std::map<std::string, std::string> images = w.images();
     QCOMPARE(imagesWhenOpened, images);
     const std::map<std::string, std::size_t> sizes = {
@@ -496,8 +507,10 @@ void WalkthroughTest::deviceWithEthernetPort() {
     w.defineBindings("Receive COB", "TFDefineRecCAN", kOneBinding);
 
     std::string toolsWhenDone;
+    std::vector<std::string> saidWhenOpened;
     w.on("TFBootTCP", [&](QDialog& d) {
         QVERIFY(activeScreen(d));
+        saidWhenOpened = w.app.prompts.infos();
         // The address is typed part by part; "." moves on to the next part.
         auto* first = fieldByLabel<QLineEdit>(d, "Insert the IP Address of the device");
         QCOMPARE(QApplication::focusWidget(), first);
@@ -519,6 +532,7 @@ void WalkthroughTest::deviceWithEthernetPort() {
     });
     QCOMPARE(w.click("Update Device"), std::vector<QString>{"TFBootTCP"});
     QCOMPARE(w.app.prompts.errors(), std::vector<std::string>{});
+    QCOMPARE(saidWhenOpened, std::vector<std::string>{compiledMessage(w.project())});
     QCOMPARE(toolsWhenDone, std::string("Lan_Loader.exe\n"));
     // While the window waited for the tool and took no clicks, the cursor said so.
     QCOMPARE(w.launcher.cursorsWhileWaiting, std::set<int>{int(Qt::WaitCursor)});
@@ -629,7 +643,9 @@ void WalkthroughTest::mapsThroughASpreadsheet() {
     const std::map<std::string, std::string> before = w.images();
     QCOMPARE(w.banks().receiveMap.size(), std::size_t(3));
 
-    // Export on each map screen, then Cancel: nothing was changed on the screen.
+    // Export on each map screen, then Cancel: nothing was changed on the screen. Each export
+    // says where its file went.
+    w.app.prompts.clear();
     const struct {
         const char* beside;
         const char* screen;
@@ -645,6 +661,11 @@ void WalkthroughTest::mapsThroughASpreadsheet() {
         QCOMPARE(w.click("Define COB", m.beside), std::vector<QString>{m.screen});
         QVERIFY2(fs::is_regular_file(w.project() / m.csv), m.csv);
     }
+    QCOMPARE(w.app.prompts.infos(),
+             (std::vector<std::string>{
+                 "The register map was exported to " + pathText(w.project() / "RInfoCob.csv"),
+                 "The register map was exported to " + pathText(w.project() / "TInfoCob.csv")}));
+    QCOMPARE(w.app.prompts.shown.size(), std::size_t(2));
     QCOMPARE(readBytes(w.project() / "RInfoCob.csv"),
              std::string("Index MODBUS;Index CAN Frame;High Byte;Low Byte;\r\n"
                          "100;1;2;1;\r\n0x65;1;4;3;\r\n50;2;1;0;\r\n"));

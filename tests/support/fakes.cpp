@@ -7,6 +7,10 @@ void FakePrompts::error(const std::string& text) {
     shown.push_back({Kind::Error, text});
 }
 
+void FakePrompts::info(const std::string& text) {
+    shown.push_back({Kind::Info, text});
+}
+
 Answer FakePrompts::confirm(const std::string& text) {
     shown.push_back({Kind::Confirm, text});
     return next();
@@ -41,6 +45,14 @@ std::vector<std::string> FakePrompts::errors() const {
     std::vector<std::string> out;
     for (const Shown& s : shown)
         if (s.kind == Kind::Error)
+            out.push_back(s.text);
+    return out;
+}
+
+std::vector<std::string> FakePrompts::infos() const {
+    std::vector<std::string> out;
+    for (const Shown& s : shown)
+        if (s.kind == Kind::Info)
             out.push_back(s.text);
     return out;
 }

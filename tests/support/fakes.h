@@ -21,7 +21,7 @@ namespace kw::test {
 // run out; saveFile() likewise once `saveFiles` has run out.
 class FakePrompts : public Prompts {
 public:
-    enum class Kind { Error, Confirm, Confirm3, OpenFile, SaveFile };
+    enum class Kind { Error, Info, Confirm, Confirm3, OpenFile, SaveFile };
     struct Shown {
         Kind kind;
         std::string text; // for OpenFile: "dir|filter"; for SaveFile: "suggested|filter"
@@ -33,6 +33,7 @@ public:
     std::deque<std::optional<std::string>> saveFiles; // answers of saveFile; nullopt: cancelled
 
     void error(const std::string& text) override;
+    void info(const std::string& text) override;
     Answer confirm(const std::string& text) override;
     Answer confirm3(const std::string& text) override;
     std::optional<std::string> openFile(const std::string& dir, const std::string& filter) override;
@@ -41,6 +42,8 @@ public:
 
     // The texts of the error boxes, in order.
     std::vector<std::string> errors() const;
+    // The texts of the information boxes, in order.
+    std::vector<std::string> infos() const;
     // The texts of the Yes/No and Yes/No/Cancel boxes, in order.
     std::vector<std::string> questions() const;
     // "dir|filter" of each open-file dialog, in order.

@@ -955,6 +955,14 @@ constexpr auto kEnglishTexts = std::to_array<std::string_view>({
         /* 938 */ "No images: the project has not been compiled yet.",
         /* 939 */ "high byte: %1, low byte: %2",
         /* 940 */ "Description",
+        /* 941 */ "The configuration was compiled: the nine image files (bank1.bin to bank5.bin, "
+                  "bankg.c, bank_K60.bin, bank_ESP32_1.bin, bank_ESP32_2.bin) were written to "
+                  "the folder %1",
+        /* 942 */ "The register map was exported to %1",
+        /* 943 */ "The report was written to %1",
+        /* 944 */ "Looked for in the folder %1",
+        /* 945 */ "%1 is still running after 150 seconds: the configurator no longer waits for it",
+        /* 946 */ "Insert the IP Address of the device",
 });
 static_assert(kEnglishTexts.size() == StringTable::kSize, "one English text per entry");
 

@@ -331,6 +331,8 @@ inline constexpr int kToolNotStarted = 843;
 // Next when the typed address was not pinged yet.
 inline constexpr int kPinging = 883;
 inline constexpr int kPingFirst = 884;
+// The caption over the address fields.
+inline constexpr int kIpAddress = 946;
 } // namespace boot_tcp
 
 // The configurator's own texts, from 800 on. Texts with %1, %2 ... take values through
@@ -494,5 +496,14 @@ inline constexpr int kNoImages = 938;
 inline constexpr int kCsvBytes = 939;
 inline constexpr int kDescription = 940;
 } // namespace report
+
+// What an action did and where it went, and where a missing file was looked for.
+namespace outcome {
+inline constexpr int kCompiled = 941;         // %1 the "bin" folder
+inline constexpr int kMapExported = 942;      // %1 the CSV file
+inline constexpr int kReportWritten = 943;    // %1 the report file
+inline constexpr int kLookedIn = 944;         // %1 the folder
+inline constexpr int kToolStillRunning = 945; // %1 the tool's path
+} // namespace outcome
 
 } // namespace kw::txt

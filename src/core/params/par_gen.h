@@ -95,6 +95,7 @@ bool shownFor(Element e, DeviceKind kind);
 struct Value {
     int index = 0;    // DeviceList, List: item position; Check: 1 ticked, 0 clear
     std::string text; // Typed: the text; List with index -1: the text as stored
+    bool operator==(const Value&) const = default;
 };
 
 class ParGen {
@@ -122,6 +123,9 @@ public:
     // The whole document: root "Par_Gen", the 26 elements in order, then the version comment.
     std::string documentText() const;
     Status save(const std::filesystem::path& path, const ChunkWriter& writer = {}) const;
+
+    // Equal when every value is: the same document would be written.
+    bool operator==(const ParGen&) const = default;
 
 private:
     std::array<Value, kElementCount> m_values;

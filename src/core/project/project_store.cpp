@@ -6,6 +6,7 @@
 #include "core/text/convert.h"
 #include "core/xml/document.h"
 
+#include <algorithm>
 #include <system_error>
 
 namespace kw {
@@ -67,6 +68,10 @@ std::vector<std::string> listProjects(const fs::path& projectsDir) {
         if (it->is_directory(typeEc))
             names.push_back(it->path().filename().string());
     }
+    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+        const std::string ua = upper(a), ub = upper(b);
+        return ua != ub ? ua < ub : a < b;
+    });
     return names;
 }
 

@@ -25,8 +25,9 @@ CreateProject createProject(AppState& state, const std::string& name);
 // True for a name that stays inside PROJECTS: not empty, not "." or "..", no "/" or "\".
 bool isPlainFolderName(const std::string& name);
 
-// Load_Existing_Configuration: the sub-folders of `projectsDir` in the order the file system
-// returns them ("." and ".." and files excluded).
+// Load_Existing_Configuration: the sub-folders of `projectsDir` ("." and ".." and files
+// excluded) in alphabetical order ignoring letter case, as the desktop's file system lists them;
+// a Linux file system returns them in an order of its own, which a user reads as shuffled.
 std::vector<std::string> listProjects(const std::filesystem::path& projectsDir);
 
 // Search_Open_Conf: the position of the first name equal to `name` ignoring letter case, or -1.

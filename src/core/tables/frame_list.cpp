@@ -414,6 +414,16 @@ xml::Writer FrameList::document() const {
     return writer;
 }
 
+void FrameList::goToFailure(const CheckFailure& failure) {
+    int column = 1;
+    for (int c = 0; c < int(m_columns.size()); ++c) {
+        const char* attribute = m_columns[std::size_t(c)].attribute;
+        if (attribute && failure.attribute && std::string_view(attribute) == failure.attribute)
+            column = c;
+    }
+    m_table.setCurrent(failure.row, column);
+}
+
 bool FrameList::save(const std::filesystem::path& path, const StringTable& texts,
                      Prompts& prompts, const ChunkWriter& writer) const {
     if (const auto failure = check(texts)) {

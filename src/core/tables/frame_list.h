@@ -122,6 +122,9 @@ public:
     std::optional<CheckFailure> check(const StringTable& texts) const;
     // Every failing row with its first failed test, in row order.
     std::vector<CheckFailure> checkAll(const StringTable& texts) const;
+    // Makes the cell a failure names the current one: its row, in the column of the attribute
+    // its test reads (the Cob-ID column when no column shows that attribute).
+    void goToFailure(const CheckFailure& failure);
 
     // The whole document as written on OK.
     xml::Writer document() const;

@@ -590,9 +590,12 @@ Status RegisterMap::exportCsvTo(const std::filesystem::path& path,
 
 bool RegisterMap::exportCsv(const AppState& app, Prompts& prompts,
                             const ChunkWriter& writer) const {
-    const Status written = exportCsvTo(csvPath(app), writer);
+    const std::filesystem::path file = csvPath(app);
+    const Status written = exportCsvTo(file, writer);
     if (!written.ok())
         prompts.error(written.error);
+    else
+        prompts.info(app.strings.format(txt::outcome::kMapExported, {pathText(file)}));
     return written.ok();
 }
 

@@ -213,7 +213,8 @@ public:
     // by ";", every line ending in CR LF.
     std::string csvText() const;
     Status exportCsvTo(const std::filesystem::path& path, const ChunkWriter& writer = {}) const;
-    // Export: writes the project folder's CSV file; only a failure is shown.
+    // Export: writes the project folder's CSV file and says where it went; a failure is shown
+    // instead.
     bool exportCsv(const AppState& app, Prompts& prompts, const ChunkWriter& writer = {}) const;
 
     // Replaces every binding by the lines of a CSV text (UTF-8 with or without byte-order mark,

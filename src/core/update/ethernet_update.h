@@ -20,8 +20,6 @@ inline constexpr const char* kEthernetToolName = "Lan_Loader.exe";
 inline constexpr const char* kK60FirmwareName = "sim52917.sim";
 inline constexpr const char* kEsp32FirmwareName = "sim52917_ESP32.sim";
 inline constexpr const char* kJobTitle = "Wendrix - KW52917 - Lan_Loader Ethernet Update";
-// The caption over the address fields; the same in every language.
-inline constexpr const char* kIpAddressCaption = "Insert the IP Address of the device";
 
 // The texts of E_IP1 to E_IP4.
 using IpParts = std::array<std::string, 4>;

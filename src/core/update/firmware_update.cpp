@@ -1,6 +1,7 @@
 // Firmware generation: the S-record patch chain and the start of the serial flash tool.
 #include "core/update/firmware_update.h"
 
+#include "core/i18n/text_ids.h"
 #include "core/io/atomic_file.h"
 #include "core/update/srecord.h"
 
@@ -26,6 +27,17 @@ std::string firmwareNotFoundMessage(const std::string& firmwareName) {
     return "Error file " + firmwareName + " not found";
 }
 
+std::string withFolderLookedIn(const std::string& message, const AppState& state) {
+    const fs::path* folder = nullptr;
+    if (message == firmwareNotFoundMessage(kFirmwareFileName))
+        folder = &state.Master_Dir;
+    else if (message == kMsgFlashToolNotFound)
+        folder = &state.Program_Dir;
+    if (!folder)
+        return message;
+    return message + "\n" + state.strings.format(txt::outcome::kLookedIn, {pathText(*folder)});
+}
+
 std::string bankNotFoundMessage(int bank) {
     return std::string("File ") + kBankRanges[std::size_t(bank)].source +
            " Not Found,Abort Procedure";
@@ -48,7 +60,7 @@ FirmwareScreenSetup prepareFirmwareScreen(const AppState& state) {
     std::error_code ec;
     setup.canExecute = fs::is_regular_file(setup.paths.firmware, ec);
     if (!setup.canExecute)
-        setup.error = firmwareNotFoundMessage(kFirmwareFileName);
+        setup.error = withFolderLookedIn(firmwareNotFoundMessage(kFirmwareFileName), state);
     return setup;
 }
 

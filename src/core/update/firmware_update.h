@@ -55,6 +55,10 @@ inline constexpr const char* kMsgFlashToolNotStarted =
     "ChipLoader.exe could not be started, Procedure Aborted";
 // "Error file SX52917.sx not found", shown when the screen opens without a firmware file.
 std::string firmwareNotFoundMessage(const std::string& firmwareName);
+// A stop's message as the screen shows it: when a file of the program was not found (the
+// firmware in MASTER, the flash tool beside the program), a second line names the folder where
+// it was looked for, in the user's language; any other message stays as it is.
+std::string withFolderLookedIn(const std::string& message, const AppState& state);
 // "File bank1.bin Not Found,Abort Procedure"
 std::string bankNotFoundMessage(int bank);
 
@@ -72,7 +76,8 @@ FirmwarePaths projectFirmwarePaths(const std::filesystem::path& projectDir,
                                    const std::filesystem::path& firmware);
 
 // FormShow: the paths for MASTER/SX52917.sx and the open project. LbButton2 is enabled only when
-// that firmware file exists; otherwise `error` is the message to show.
+// that firmware file exists; otherwise `error` is the message to show, with the MASTER folder in
+// its second line.
 struct FirmwareScreenSetup {
     FirmwarePaths paths;
     bool canExecute = false;

@@ -275,8 +275,7 @@ void TFParGen2::Set_Lang() {
         int caption, hint;
     } checks[] = {
         {CB_ModbusSlave_ReadInput, t::kReadInput, t::kReadInputHint},
-        {CB_ModbusSlave_CancelDataAfterRead, t::kCancelDataAfterRead,
-         t::kCancelDataAfterReadHint},
+        {CB_ModbusSlave_CancelDataAfterRead, t::kCancelDataAfterRead, t::kCancelDataAfterReadHint},
         {CB_ModbusSlave_NoCancelIfReadInputReg, t::kNoCancelIfReadInput,
          t::kNoCancelIfReadInputHint},
         {CB_Ethernet_En_GAT, t::kGateway, t::kGatewayHint},
@@ -356,11 +355,27 @@ params::ParGen TFParGen2::values() const {
 }
 
 void TFParGen2::Btn_OKClick() {
-    if (const auto failed = params::save(values(), m_ctx.state.File_ParGen, m_ctx.state.strings)) {
+    const params::ParGen shown = values();
+    // The field a message names gets the focus, its panel open and scrolled into view.
+    if (const std::vector<params::Problem> found = params::problems(shown, m_ctx.state.strings);
+        !found.empty()) {
+        m_ctx.prompts.error(found.front().message);
+        QWidget* control = m_controls[std::size_t(found.front().element)];
+        m_cpg->reveal(control);
+        control->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    if (const auto failed = params::save(shown, m_ctx.state.File_ParGen, m_ctx.state.strings)) {
         m_ctx.prompts.error(*failed);
         return;
     }
     accept();
+}
+
+bool TFParGen2::mayDiscardEdits() {
+    if (values() == m_loaded)
+        return true;
+    return m_ctx.prompts.confirm(m_ctx.str(txt::editing::kExitWithoutSaving)) == Answer::Yes;
 }
 
 DeviceKind TFParGen2::deviceKind() const {

@@ -43,6 +43,9 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Escape or the close control with a value changed since the screen loaded: asks whether to
+    // leave without saving.
+    bool mayDiscardEdits() override;
 
 private:
     void Order_TAB_Panels();

@@ -2,9 +2,9 @@
 #include "gui/shell/TFWendrixoFirmWare.h"
 
 #include "core/compiler/compiler.h"
-#include "core/project/project_check.h"
 #include "core/i18n/soft_options.h"
 #include "core/i18n/text_ids.h"
+#include "core/project/project_check.h"
 #include "core/project/project_store.h"
 #include "gui/event_wait.h"
 #include "gui/qt_text.h"
@@ -16,6 +16,7 @@
 #include "gui/widgets/screen_layout.h"
 #include "gui/widgets/title_panel.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -264,7 +265,9 @@ void TFWendrixoFirmWare::Btn_COB_RequestClick(QObject* sender) {
             armUpdateTimer();
         }
     } else if (!m_ctx.state.projectOpen()) {
-        m_ctx.prompts.error(m_ctx.str(txt::main_window::kProjectNotValid));
+        // The second line says what to do: the box beside "Begin" says the same.
+        m_ctx.prompts.error(m_ctx.str(txt::main_window::kProjectNotValid) + "\n" +
+                            m_ctx.str(txt::main_window::kUseStep1));
     } else if (sender == Btn_Prm_Gen) {
         showScreen(m_screens.TFParGen2);
     } else if (sender == Btn_Receive_COB) {
@@ -323,18 +326,24 @@ DeviceKind TFWendrixoFirmWare::Select_Type_377() const {
 void TFWendrixoFirmWare::Update_Device() {
     // Every problem a screen or the device would refuse is listed before anything is compiled.
     const ProjectCheck check = checkProject(m_ctx.state.Project_Dir, m_ctx.state.strings);
-    if (!check.problems.empty() &&
-        m_ctx.prompts.confirm(compileAnywayQuestion(check.problems, m_ctx.state.strings)) !=
-            Answer::Yes)
+    if (!check.problems.empty() && m_ctx.prompts.confirm(compileAnywayQuestion(
+                                       check.problems, m_ctx.state.strings)) != Answer::Yes)
         return;
     // The images of both device kinds are written whole or not at all; an error ends the
     // operation before any update screen opens.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
     const compiler::SaveResult result =
         compiler::compileProjectFolder(m_ctx.state.Project_Dir, m_ctx.clock);
+    QApplication::restoreOverrideCursor();
     if (!result.ok()) {
         m_ctx.prompts.error(result.error);
         return;
     }
+    // The user learns where the images went before the update screen takes over.
+    const std::filesystem::path binDir = result.written.empty()
+                                             ? m_ctx.state.Project_Dir / "bin"
+                                             : result.written.front().parent_path();
+    m_ctx.prompts.info(m_ctx.state.strings.format(txt::outcome::kCompiled, {pathText(binDir)}));
     showScreen(Select_Type_377() == DeviceKind::WithEthernet ? m_screens.TFBootTCP
                                                              : m_screens.TFModifyFileSx);
 }

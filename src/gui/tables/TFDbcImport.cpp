@@ -112,6 +112,9 @@ TFDbcImport::TFDbcImport(AppContext& context, dbc::MessageChoice& choice, const 
 
     auto* body = new QVBoxLayout;
     body->setContentsMargins(8, 8, 8, 4);
+    // A nested layout would take the spacing of the one it goes in, 0 under the title panel: the
+    // file's line would touch the filter field.
+    body->setSpacing(4);
     body->addWidget(L_File);
     auto* filterRow = new QHBoxLayout;
     filterRow->setSpacing(buttonSpacing(this));

@@ -65,6 +65,8 @@ TFRegisterOverview::TFRegisterOverview(AppContext& context, const tables::Regist
     TV_Registers->setSelectionBehavior(QAbstractItemView::SelectRows);
     TV_Registers->setSortingEnabled(true);
     TV_Registers->sortByColumn(tables::RegisterOverview::RegisterColumn, Qt::AscendingOrder);
+    // The rows reach across the table: the last column takes the width the others leave.
+    TV_Registers->horizontalHeader()->setStretchLastSection(true);
     L_Registers->setBuddy(TV_Registers);
 
     L_Byte_Map = newLabel(this, "L_Byte_Map");
@@ -191,6 +193,8 @@ void TFRegisterOverview::Btn_ReportClick() {
     QApplication::restoreOverrideCursor();
     if (!written.ok())
         m_ctx.prompts.error(written.error);
+    else
+        m_ctx.prompts.info(t.format(txt::outcome::kReportWritten, {*file}));
 }
 
 } // namespace kw::gui

@@ -158,6 +158,13 @@ void FrameListScreen::Btn_ImportDbcClick() {
 
 void FrameListScreen::Btn_OKClick() {
     m_grid->commitPending();
+    // The row a message names may lie far below: the grid shows its cell, ready to be corrected.
+    if (const auto failure = m_frames->check(m_ctx.state.strings)) {
+        m_ctx.prompts.error(failure->message);
+        m_frames->goToFailure(*failure);
+        refresh();
+        return;
+    }
     if (m_frames->save(m_frames->path(m_ctx.state), m_ctx.state.strings, m_ctx.prompts))
         accept();
 }

@@ -46,7 +46,7 @@ TFBootTCP::TFBootTCP(AppContext& ctx, QWidget* parent) : Screen(ctx, parent) {
     // Page 1: the address and the ping.
     m_page1 = new QWidget(m_pages);
     m_page1->setObjectName("Page1");
-    L_IP_Address = newLabel(m_page1, "L_IP_Address", QString::fromUtf8(update::kIpAddressCaption));
+    L_IP_Address = newLabel(m_page1, "L_IP_Address");
     auto* ipRow = new QHBoxLayout;
     ipRow->setSpacing(2);
     const int partWidth = fontMetrics().horizontalAdvance("8888") + 14;
@@ -55,7 +55,6 @@ TFBootTCP::TFBootTCP(AppContext& ctx, QWidget* parent) : Screen(ctx, parent) {
         auto* field = new QLineEdit("0", m_page1);
         field->setObjectName(QString("E_IP%1").arg(i + 1));
         field->setFixedWidth(partWidth);
-        field->setAccessibleName(L_IP_Address->text() + " " + QString::number(i + 1));
         // Editing the address after a ping asks for a new ping before Next.
         connect(field, &QLineEdit::textEdited, this, [this] {
             m_eseguiPing = false;
@@ -64,11 +63,11 @@ TFBootTCP::TFBootTCP(AppContext& ctx, QWidget* parent) : Screen(ctx, parent) {
         });
         E_IP[i] = field;
         ipRow->addWidget(field);
+        field->installEventFilter(this);
         if (i < 3) {
             const QString name = QString("Label%1").arg(i + 2);
             *dots[i] = newDot(m_page1, name.toLatin1().constData());
             ipRow->addWidget(*dots[i]);
-            field->installEventFilter(this);
         }
     }
     ipRow->addStretch(1);
@@ -164,8 +163,11 @@ void TFBootTCP::Set_Lang() {
     namespace t = txt::boot_tcp;
     setWindowTitle(str(t::kTitle));
     m_title->setDescription(str(t::kTitle));
-    for (std::size_t i = 0; i < E_IP.size(); ++i)
+    L_IP_Address->setText(str(t::kIpAddress));
+    for (std::size_t i = 0; i < E_IP.size(); ++i) {
         E_IP[i]->setToolTip(str(t::kIpHint1 + int(i)));
+        E_IP[i]->setAccessibleName(L_IP_Address->text() + " " + QString::number(i + 1));
+    }
     L_Ping->setText(str(t::kCheckConnection));
     const struct {
         QAbstractButton* button;
@@ -304,15 +306,26 @@ void TFBootTCP::LbButton4Click() {
         m_ctx.prompts.error(
             m_ctx.state.strings.format(txt::boot_tcp::kToolNotStarted, {pathText(result.tool)}));
         break;
-    case update::EthernetUpdateResult::Kind::ToolEnded:
     case update::EthernetUpdateResult::Kind::ToolAbandoned:
+        // The window takes clicks again while the tool may still be writing to the device.
+        m_ctx.prompts.info(
+            m_ctx.state.strings.format(txt::outcome::kToolStillRunning, {pathText(result.tool)}));
+        break;
+    case update::EthernetUpdateResult::Kind::ToolEnded:
         break;
     }
 }
 
 bool TFBootTCP::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent*>(event)->text() == QLatin1String(".")) {
+    const auto* key = event->type() == QEvent::KeyPress ? static_cast<QKeyEvent*>(event) : nullptr;
+    // Enter in an address part pings the address typed: the page's next step.
+    if (key && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+        std::find(E_IP.begin(), E_IP.end(), watched) != E_IP.end()) {
+        if (!key->isAutoRepeat())
+            LbButton1Click();
+        return true;
+    }
+    if (key && key->text() == QLatin1String(".")) {
         // E_IP1 to E_IP3 swallow the "." and hand the focus to the next part.
         const auto at = std::find(E_IP.begin(), E_IP.end() - 1, watched);
         if (at != E_IP.end() - 1) {

@@ -96,7 +96,7 @@ void TFModifyFileSx::LbButton2Click() {
                                      showProgress(bank, done, total);
                                  });
     if (!message.empty())
-        m_ctx.prompts.error(message);
+        m_ctx.prompts.error(update::withFolderLookedIn(message, m_ctx.state));
 }
 
 } // namespace kw::gui

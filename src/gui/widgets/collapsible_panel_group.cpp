@@ -121,6 +121,18 @@ CollapsiblePanel* CollapsiblePanelGroup::addPanel(const QString& objectName) {
     return panel;
 }
 
+void CollapsiblePanelGroup::reveal(QWidget* control) {
+    for (CollapsiblePanel* panel : m_panels)
+        if (panel->isAncestorOf(control))
+            panel->setCollapsed(false);
+    // The stack takes its new height now, not at the next layout pass, so that the scroll range
+    // already counts the unfolded panel.
+    m_layout->activate();
+    m_stack->resize(m_stack->width(),
+                    qMax(viewport()->height(), m_layout->totalMinimumSize().height()));
+    ensureWidgetVisible(control);
+}
+
 int CollapsiblePanelGroup::lineStep() const {
     return verticalScrollBar()->singleStep();
 }

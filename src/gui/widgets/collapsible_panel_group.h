@@ -58,6 +58,9 @@ public:
     CollapsiblePanel* addPanel(const QString& objectName);
     const QList<CollapsiblePanel*>& panels() const { return m_panels; }
 
+    // Unfolds the panel that holds `control` and scrolls the group until the control shows.
+    void reveal(QWidget* control);
+
     // Pixels of one scroll line.
     int lineStep() const;
     // Scrolls by whole lines: positive down, negative up.

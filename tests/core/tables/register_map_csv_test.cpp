@@ -89,6 +89,7 @@ TEST(MapCsvExport, IndexWithSeparatorLineBreakOrBlankImportsAsNoNumber) {
 TEST(MapCsvExport, WritesTheProjectFolderFileAndNamesTheFileOnFailure) {
     kw::test::TempDir dir;
     AppState app;
+    app.strings.setEnglishTexts();
     app.Project_Dir = dir.path();
     app.setFiles();
     RegisterMap m = loaded(MapKind::Receive, 1,
@@ -96,6 +97,9 @@ TEST(MapCsvExport, WritesTheProjectFolderFileAndNamesTheFileOnFailure) {
     FakePrompts prompts;
     ASSERT_TRUE(m.exportCsv(app, prompts));
     EXPECT_TRUE(prompts.errors().empty());
+    EXPECT_EQ(prompts.infos(),
+              Lines{"The register map was exported to " + pathText(dir.path() / "RInfoCob.csv")});
+    prompts.clear();
     EXPECT_EQ(kw::test::readBytes(dir.path() / "RInfoCob.csv"),
               csv(kReceiveHeader, {"100;1;2;1;"}));
 
@@ -108,6 +112,7 @@ TEST(MapCsvExport, WritesTheProjectFolderFileAndNamesTheFileOnFailure) {
     EXPECT_FALSE(empty.exportCsv(app, prompts, failing));
     EXPECT_EQ(prompts.errors(), Lines{"Cannot write \"" + pathText(dir.path() / "RInfoCob.csv") +
                                       "\": Input/output error"});
+    EXPECT_TRUE(prompts.infos().empty()); // a failed export claims nothing
     EXPECT_EQ(kw::test::readBytes(dir.path() / "RInfoCob.csv"),
               csv(kReceiveHeader, {"100;1;2;1;"}));
     EXPECT_EQ(dir.entries(), std::set<std::string>{"RInfoCob.csv"});

@@ -1,5 +1,6 @@
 // Firmware generation: the patch of banks 1 and 2 into a copy of the S-record firmware, its stops
 // and messages, and the start of the flash tool.
+#include "core/i18n/text_ids.h"
 #include "core/update/firmware_update.h"
 #include "core/update/srecord.h"
 #include "support/fakes.h"
@@ -478,12 +479,14 @@ TEST(PrepareFirmwareScreen, NeedsTheFirmwareInMaster) {
     test::TempDir dir;
     AppState state;
     state.setProgramDir(dir.path());
+    state.strings.setEnglishTexts();
     state.Project_Dir = state.Projects_Dir / "Plant1";
     fs::create_directories(state.Project_Dir);
 
     FirmwareScreenSetup setup = prepareFirmwareScreen(state);
     EXPECT_FALSE(setup.canExecute);
-    EXPECT_EQ(setup.error, "Error file SX52917.sx not found");
+    EXPECT_EQ(setup.error, "Error file SX52917.sx not found\nLooked for in the folder " +
+                               pathText(state.Master_Dir));
     EXPECT_TRUE(setup.paths.binDir.empty());
 
     writeBytes(state.Master_Dir / "SX52917.sx", goodFirmware());
@@ -495,6 +498,27 @@ TEST(PrepareFirmwareScreen, NeedsTheFirmwareInMaster) {
     EXPECT_EQ(setup.paths.workDir, state.Project_Dir);
     EXPECT_EQ(setup.paths.result, state.Project_Dir / "New_SX52917.sx");
     EXPECT_EQ(setup.paths.binDir, state.Project_Dir / "bin");
+}
+
+// A file of the program that is missing is named with the folder where it was looked for, in the
+// user's language; the screen's own first line stays as it is, and other stops are left alone.
+TEST(WithFolderLookedIn, NamesTheFolderOfAMissingProgramFile) {
+    AppState state;
+    state.setProgramDir("/opt/kw");
+    state.strings.setEnglishTexts();
+    EXPECT_EQ(withFolderLookedIn("Error file SX52917.sx not found", state),
+              "Error file SX52917.sx not found\nLooked for in the folder " +
+                  pathText(state.Master_Dir));
+    EXPECT_EQ(withFolderLookedIn("ChipLoader.exe Not Found, Procedure Aborted", state),
+              "ChipLoader.exe Not Found, Procedure Aborted\nLooked for in the folder /opt/kw");
+    for (const char* other :
+         {"File bank1.bin Not Found,Abort Procedure", "Directory Bin Not Found,Abort Procedure",
+          "ChipLoader.exe could not be started, Procedure Aborted", ""})
+        EXPECT_EQ(withFolderLookedIn(other, state), other);
+    state.strings.applyLanguageText("STR" + std::to_string(txt::outcome::kLookedIn) +
+                                    " = Gesucht im Ordner %1\n");
+    EXPECT_EQ(withFolderLookedIn("ChipLoader.exe Not Found, Procedure Aborted", state),
+              "ChipLoader.exe Not Found, Procedure Aborted\nGesucht im Ordner /opt/kw");
 }
 
 } // namespace

@@ -2,12 +2,12 @@
 #include "gui/fakes.h"
 #include "gui/test_registry.h"
 
-#include "gui/params/TFParGen2.h"
 #include "core/params/par_gen.h"
 #include "core/project/project_store.h"
+#include "gui/params/TFParGen2.h"
 #include "gui/qt_text.h"
-#include "gui/shell/screens.h"
 #include "gui/shell/TFWendrixoFirmWare.h"
+#include "gui/shell/screens.h"
 #include "gui/widgets/collapsible_panel_group.h"
 #include "gui/widgets/screen_layout.h"
 
@@ -231,6 +231,74 @@ private slots:
         QCOMPARE(readAll(file()), QByteArray::fromStdString(params::ParGen().documentText()));
     }
 
+    // Escape and the close control ask before throwing away a changed value, as the frame lists
+    // do; a value changed and changed back is no change; Cancel closes at once.
+    void leavingAsksOnlyWhenAValueChanged_data() {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QString>("leave"); // escape, close or cancel
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<bool>("stays");
+        const int no = int(Answer::No), yes = int(Answer::Yes);
+        QTest::newRow("nothing changed, escape") << "none"
+                                                 << "escape" << no << false << false;
+        QTest::newRow("typed back, escape") << "typed back"
+                                            << "escape" << no << false << false;
+        QTest::newRow("typed, escape, no") << "typed"
+                                           << "escape" << no << true << true;
+        QTest::newRow("typed, escape, yes") << "typed"
+                                            << "escape" << yes << true << false;
+        QTest::newRow("list item, escape, no") << "list"
+                                               << "escape" << no << true << true;
+        QTest::newRow("device kind, close, no") << "device"
+                                                << "close" << no << true << true;
+        QTest::newRow("ticked, close, yes") << "ticked"
+                                            << "close" << yes << true << false;
+        QTest::newRow("typed, cancel") << "typed"
+                                       << "cancel" << no << false << false;
+    }
+
+    void leavingAsksOnlyWhenAValueChanged() {
+        QFETCH(QString, edit);
+        QFETCH(QString, leave);
+        QFETCH(int, answer);
+        QFETCH(bool, asked);
+        QFETCH(bool, stays);
+        writeAll(file(), QByteArray::fromStdString(params::ParGen().documentText()));
+        showScreen();
+        auto* timeout = get<QLineEdit>("E_CAN_TimeOut");
+        if (edit == "typed" || edit == "typed back") {
+            timeout->setFocus();
+            timeout->end(false);
+            QTest::keyClick(timeout, Qt::Key_5);
+            if (edit == "typed back")
+                QTest::keyClick(timeout, Qt::Key_Backspace);
+        } else if (edit == "list") {
+            get<QComboBox>("CB_CAN_Baudrate")->setCurrentIndex(2);
+        } else if (edit == "device") {
+            get<QComboBox>("CB_Select_Device_Device")->setCurrentIndex(1);
+        } else if (edit == "ticked") {
+            get<QCheckBox>("CB_ModbusSlave_CancelDataAfterRead")->click();
+        }
+        m_app->prompts.answers = {Answer(answer)};
+        if (leave == "escape")
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        else if (leave == "close")
+            m_screen->close();
+        else
+            get<QPushButton>("Btn_Cancel")->click();
+
+        QCOMPARE(m_app->prompts.questions(),
+                 asked ? std::vector<std::string>{"Do you want to exit without saving changes?"}
+                       : std::vector<std::string>{});
+        QCOMPARE(m_screen->isVisible(), stays);
+        // Staying, the screen keeps what the user changed.
+        if (stays && edit == "typed")
+            QCOMPARE(timeout->text(), QString("10005"));
+        // Leaving writes nothing.
+        QCOMPARE(readAll(file()), QByteArray::fromStdString(params::ParGen().documentText()));
+    }
+
     void okAndCancelAreSpaced() {
         showScreen();
         const int gap =
@@ -360,9 +428,38 @@ private slots:
         ip1->selectAll();
         QTest::keyClicks(ip1, "300");
         get<QPushButton>("Btn_OK")->click();
-        QCOMPARE(errors(), std::vector<std::string>{
-                               "Error! Ethernet - IP Address 1 must be a number between 0 and 255."});
+        QCOMPARE(errors(),
+                 std::vector<std::string>{
+                     "Error! Ethernet - IP Address 1 must be a number between 0 and 255."});
         QVERIFY(m_screen->isVisible());
+        QVERIFY(!QFile::exists(file()));
+    }
+
+    // The field a failed check names gets the focus, its panel unfolded and scrolled into view,
+    // however the user left the panels.
+    void failedCheckTakesTheUserToTheField() {
+        showScreen();
+        get<QComboBox>("CB_Select_Device_Device")->setCurrentIndex(1);
+        auto* gateway = get<QLineEdit>("E_Ethernet_GAT4");
+        gateway->selectAll();
+        QTest::keyClicks(gateway, "256");
+        get<CollapsiblePanel>("CP_Ethernet")->setCollapsed(true);
+        m_screen->resize(m_screen->width(), 300); // the Ethernet panel lies below the view
+        m_screen->CPG()->verticalScrollBar()->setValue(0);
+        get<QComboBox>("CB_Select_Device_Device")->setFocus();
+        QApplication::processEvents();
+
+        get<QPushButton>("Btn_OK")->click();
+        QCOMPARE(errors(), std::vector<std::string>{
+                               "Error! Ethernet - Gateway 4 must be a number between 0 and 255."});
+        QVERIFY(!get<CollapsiblePanel>("CP_Ethernet")->isCollapsed());
+        QCOMPARE(QApplication::focusWidget(), gateway);
+        QWidget* view = m_screen->CPG()->viewport();
+        const QRect shown(gateway->mapTo(view, QPoint(0, 0)), gateway->size());
+        QVERIFY2(view->rect().contains(shown), qPrintable(QString("field at %1,%2 of %3 high")
+                                                              .arg(shown.x())
+                                                              .arg(shown.y())
+                                                              .arg(view->height())));
         QVERIFY(!QFile::exists(file()));
     }
 
@@ -423,21 +520,6 @@ private slots:
         m_screen->resize(700, 500);
         QCOMPARE(m_screen->width(), 460);
         QCOMPARE(m_screen->height(), 500);
-    }
-
-    // Pictures of both layouts for the documentation, written only when KW_SCREENSHOT_DIR names
-    // a folder.
-    void screenshots() {
-        const QString dir = qEnvironmentVariable("KW_SCREENSHOT_DIR");
-        if (dir.isEmpty())
-            QSKIP("KW_SCREENSHOT_DIR not set");
-        showScreen();
-        const char* names[2] = {"pargen_without_ethernet.png", "pargen_with_ethernet.png"};
-        for (int device = 0; device < 2; ++device) {
-            get<QComboBox>("CB_Select_Device_Device")->setCurrentIndex(device);
-            QApplication::processEvents();
-            QVERIFY(m_screen->grab().save(dir + "/" + names[device]));
-        }
     }
 
     // Step 2 of the main window opens this screen; the device kind it saves decides the frame

@@ -59,6 +59,7 @@ private slots:
     void boxesMapTheirButtons_data();
     void boxesMapTheirButtons();
     void boxesShowTheirTextAsWritten();
+    void infoBoxSaysWhatWasDone();
     void saveDialogGivesTheChosenTypesExtension();
 };
 
@@ -122,6 +123,21 @@ void LauncherPromptsTest::boxesShowTheirTextAsWritten() {
     answerNextBox(QMessageBox::No, &text, &shown);
     QCOMPARE(int(prompts.confirm("Delete <i>row</i> 3?")), int(Answer::No));
     QCOMPARE(shown, QString("Delete <i>row</i> 3?"));
+}
+
+// The box that says what an action did: an information box, its text as written, closed by OK.
+void LauncherPromptsTest::infoBoxSaysWhatWasDone() {
+    QtPrompts prompts;
+    QString text, shown;
+    int icon = -1;
+    QTimer::singleShot(0, [&icon] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+            icon = int(box->icon());
+    });
+    answerNextBox(QMessageBox::Ok, &text, &shown);
+    prompts.info("Exported to PROJECTS/a<b>c/RInfoCob.csv");
+    QCOMPARE(shown, QString("Exported to PROJECTS/a<b>c/RInfoCob.csv"));
+    QCOMPARE(icon, int(QMessageBox::Information));
 }
 
 // A name typed without extension takes that of the type picked in the dialog; cancelling gives

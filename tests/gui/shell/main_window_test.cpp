@@ -49,6 +49,18 @@ std::string settingsWith(const std::string& project, bool internet, bool update)
     return settingsXml(s);
 }
 
+// A step that needs a project, without one: the error, and in a second line what to do.
+const std::vector<std::string> kNoProject = {
+    "Error! Project not Valid\nUse Step1 to open or create new configuration"};
+
+// What "Update Device" says after a compilation that wrote the images into `bin`.
+std::string compiledMessage(const fs::path& bin) {
+    return "The configuration was compiled: the nine image files (bank1.bin to bank5.bin, "
+           "bankg.c, bank_K60.bin, bank_ESP32_1.bin, bank_ESP32_2.bin) were written to the "
+           "folder " +
+           pathText(bin);
+}
+
 // The main window over a fresh program folder. `settings`, when given, is written as
 // "Wendrix.xml" before the start-up; `stubs` puts stand-ins in place of every screen that later
 // work provides, so the dispatch can be seen without them.
@@ -209,7 +221,7 @@ void MainWindowTest::stepsWithoutProjectShowErrorAndOpenNothing() {
     QFETCH(QString, button);
     Shell shell({}, {"Plant1"}, true);
     shell.window->findChild<QAbstractButton*>(button)->click();
-    QCOMPARE(shell.app.prompts.errors(), std::vector<std::string>{"Error! Project not Valid"});
+    QCOMPARE(shell.app.prompts.errors(), kNoProject);
     QVERIFY(shell.app.dialogs.ran.empty());
 }
 
@@ -258,7 +270,7 @@ void MainWindowTest::opensOnStepOneAndEnterPressesTheFocusedButton() {
     // A step that needs a project answers Enter as it answers a click.
     shell.button("Btn_Prm_Gen")->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter, Qt::KeypadModifier);
-    QCOMPARE(shell.app.prompts.errors(), std::vector<std::string>{"Error! Project not Valid"});
+    QCOMPARE(shell.app.prompts.errors(), kNoProject);
     shell.button("Btn_Close")->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QVERIFY(!shell.window->isVisible());
@@ -354,7 +366,13 @@ void MainWindowTest::stepsOpenScreenOfDeviceKind() {
         writeBytes(shell.app.state.File_ParGen, ss(parGen));
     shell.window->findChild<QAbstractButton*>(button)->click();
     QCOMPARE(shell.app.dialogs.ran, std::vector<QString>{screen});
-    QVERIFY(shell.app.prompts.shown.empty());
+    // Only Update Device says something: where the compilation put the images.
+    const std::vector<std::string> said =
+        button == "Btn_CreateBin"
+            ? std::vector<std::string>{compiledMessage(shell.app.state.Project_Dir / "bin")}
+            : std::vector<std::string>{};
+    QCOMPARE(shell.app.prompts.infos(), said);
+    QCOMPARE(shell.app.prompts.shown.size(), said.size());
 }
 
 void MainWindowTest::newProjectFillsConfigurationBox() {
@@ -421,7 +439,7 @@ void MainWindowTest::rememberedProjectMissingStaysRemembered() {
     QVERIFY(!shell.app.state.projectOpen());
     QCOMPARE(shell.label("L_Name_Conf"), shell.str(9));
     shell.button("Btn_Prm_Gen")->click();
-    QCOMPARE(shell.app.prompts.errors(), std::vector<std::string>{"Error! Project not Valid"});
+    QCOMPARE(shell.app.prompts.errors(), kNoProject);
     shell.window->close();
     QVERIFY(readBytes(shell.app.programDir() / kSettingsFileName)
                 .starts_with("<Conf_Settings><lastproj><projectname>Gone</projectname>"));
@@ -611,10 +629,16 @@ void MainWindowTest::updateDeviceWritesImagesBeforeTheUpdateScreen() {
                "<COBID><row CobID=\"0x181\" Dimensin=\"8\" Mnemonic=\"\"/></COBID>");
     writeBytes(state.File_RInfoCob,
                "<RInfoCob><row Index=\"100\" NrPdo=\"1\" PosComp=\"33\"/></RInfoCob>");
-    shell.button("Btn_CreateBin")->click();
-    QVERIFY(shell.app.prompts.shown.empty());
-    QCOMPARE(shell.app.dialogs.ran, std::vector<QString>{"TFModifyFileSx"});
     const fs::path bin = state.Project_Dir / "bin";
+    // The user is told where the images went before the update screen opens.
+    std::vector<std::string> saidBeforeTheScreen;
+    shell.app.dialogs.script("TFModifyFileSx", FakeDialogRunner::drive([&](QDialog&) {
+                                 saidBeforeTheScreen = shell.app.prompts.infos();
+                             }));
+    shell.button("Btn_CreateBin")->click();
+    QCOMPARE(saidBeforeTheScreen, std::vector<std::string>{compiledMessage(bin)});
+    QCOMPARE(shell.app.prompts.shown.size(), std::size_t(1));
+    QCOMPARE(shell.app.dialogs.ran, std::vector<QString>{"TFModifyFileSx"});
     for (const char* name : {"bank1.bin", "bank2.bin", "bank3.bin", "bank4.bin", "bank5.bin",
                              "bankg.c", "bank_K60.bin", "bank_ESP32_1.bin", "bank_ESP32_2.bin"})
         QVERIFY2(fs::is_regular_file(bin / name), name);
@@ -701,7 +725,9 @@ void MainWindowTest::updateDeviceOpensTheUpdateScreens() {
                              }));
     shell.button("Btn_CreateBin")->click();
     QCOMPARE(shell.app.dialogs.ran, std::vector<QString>{"TFBootTCP"});
-    QVERIFY(shell.app.prompts.shown.empty());
+    QCOMPARE(shell.app.prompts.infos(),
+             std::vector<std::string>{compiledMessage(state.Project_Dir / "bin")});
+    QCOMPARE(shell.app.prompts.shown.size(), std::size_t(1));
     QCOMPARE(shell.app.launcher.started,
              (std::vector<FakeLauncher::Started>{
                  {pathText(state.Program_Dir / "Lan_Loader.exe"), "", false}}));
@@ -718,7 +744,8 @@ void MainWindowTest::updateDeviceOpensTheUpdateScreens() {
     shell.button("Btn_CreateBin")->click();
     QCOMPARE(shell.app.dialogs.ran, (std::vector<QString>{"TFBootTCP", "TFModifyFileSx"}));
     QCOMPARE(shell.app.prompts.errors(),
-             std::vector<std::string>{"Error file SX52917.sx not found"});
+             std::vector<std::string>{"Error file SX52917.sx not found\nLooked for in the folder " +
+                                      pathText(state.Master_Dir)});
     QVERIFY(!executeEnabled);
 }
 

@@ -5,10 +5,10 @@
 
 #include "core/project/project_store.h"
 #include "gui/qt_text.h"
-#include "gui/shell/maker_links.h"
 #include "gui/shell/TFAbout.h"
 #include "gui/shell/TFNew_Project.h"
 #include "gui/shell/TFOpenConf.h"
+#include "gui/shell/maker_links.h"
 #include "gui/widgets/image_button.h"
 #include "gui/widgets/screen_layout.h"
 
@@ -56,6 +56,7 @@ private slots:
     void openListsFoldersAndPreselects();
     void openClickChoosesEntry();
     void enterInTheOpenListOpens();
+    void doubleClickInTheOpenListOpens();
     void enterPressesTheFocusedButton_data();
     void enterPressesTheFocusedButton();
     void opensWithTheFocusOnItsFirstField_data();
@@ -162,11 +163,9 @@ void ProjectScreensTest::openListsFoldersAndPreselects() {
     TFOpenConf screen(f.app.ctx, nullptr);
     QCOMPARE(screen.size(), QSize(377, 351));
     screen.show();
-    const QStringList names = listed(screen);
-    QCOMPARE(names.size(), 2);
-    QVERIFY(names.contains("alpha") && names.contains("beta"));
-    // With nothing to find, the file system's first entry is preselected.
-    const QString expected = selected.isEmpty() ? names.first() : selected;
+    // In alphabetical order; with nothing to find, the first entry is preselected.
+    QCOMPARE(listed(screen), (QStringList{"alpha", "beta"}));
+    const QString expected = selected.isEmpty() ? "alpha" : selected;
     auto* list = fieldByLabel<QListWidget>(screen, "List of Avaliable Configurations");
     QCOMPARE(list->currentItem()->text(), expected);
     QCOMPARE(QString::fromStdString(screen.Name_Conf()), expected);
@@ -199,6 +198,21 @@ void ProjectScreensTest::enterInTheOpenListOpens() {
     QCOMPARE(QApplication::focusWidget(), list);
     QTest::keyClick(list, Qt::Key_Down);
     QTest::keyClick(list, Qt::Key_Return);
+    QVERIFY(!screen.isVisible());
+    QCOMPARE(screen.result(), int(QDialog::Accepted));
+    QCOMPARE(qs(screen.Name_Conf()), list->item(1)->text());
+}
+
+void ProjectScreensTest::doubleClickInTheOpenListOpens() {
+    Fixture f({"alpha", "beta"});
+    TFOpenConf screen(f.app.ctx, nullptr);
+    QVERIFY(showActive(screen));
+    auto* list = fieldByLabel<QListWidget>(screen, "List of Avaliable Configurations");
+    const QPoint second = list->visualItemRect(list->item(1)).center();
+    // A double click is a click and a second press: the second one opens.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second);
+    QVERIFY(screen.isVisible());
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, second);
     QVERIFY(!screen.isVisible());
     QCOMPARE(screen.result(), int(QDialog::Accepted));
     QCOMPARE(qs(screen.Name_Conf()), list->item(1)->text());

@@ -100,7 +100,6 @@ private slots:
     void registerMapBindsThePickedMessagesSignals();
     void firstRegisterIndexOutOfRangeKeepsThePickerOpen();
     void unreadableFileAndCancelledDialogChangeNothing();
-    void screenshot();
 };
 
 void DbcImportScreenTest::modelsAreSound() {
@@ -326,26 +325,6 @@ void DbcImportScreenTest::unreadableFileAndCancelledDialogChangeNothing() {
     QCOMPARE(p.app.prompts.errors(),
              std::vector<std::string>{"\"" + pathText(notDbc) + "\" holds no DBC entry."});
     QVERIFY(!screen.frames().changed());
-}
-
-// The picker on the receive map, for the README.
-void DbcImportScreenTest::screenshot() {
-    const QString dir = qEnvironmentVariable("KW_SCREENSHOT_DIR");
-    if (dir.isEmpty())
-        QSKIP("KW_SCREENSHOT_DIR names the folder for the picture");
-    Project p;
-    p.write(
-        p.app.state.File_RCobDef,
-        R"x(<COBID><row CobID="0x181" Dimensin="8"/><row CobID="0x201" Dimensin="4"/></COBID>)x");
-    TFDefineRecCAN screen(p.app.ctx);
-    screen.show();
-    dbc::MessageChoice choice(dbc::parseDbc(readBytes(fixture("dbc/import_cases.dbc"))));
-    TFDbcImport picker(p.app.ctx, choice, "import_cases.dbc", &screen.map());
-    picker.show();
-    tick(picker.messagesView(), "ValveCommand");
-    tick(picker.messagesView(), "EngineStatus");
-    fieldByLabel<QLineEdit>(picker, "First Modbus Register Index")->setText("100");
-    QVERIFY(picker.grab().save(dir + "/dbc_import.png"));
 }
 
 KW_GUI_TEST(DbcImportScreenTest)

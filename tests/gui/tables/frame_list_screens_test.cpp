@@ -109,10 +109,11 @@ private slots:
     void receiveListFilledCheckedAndWritten();
     void deleteAsksAndPasteNeedsACopyOfThisShowing();
     void loadProblemsAreSaidOnceOnShow();
+    void failedCheckShowsTheFailingCell_data();
+    void failedCheckShowsTheFailingCell();
     void failedWriteKeepsTheScreenOpen();
     void mainWindowOpensTheListOfTheDeviceKind_data();
     void mainWindowOpensTheListOfTheDeviceKind();
-    void screenshots();
 };
 
 void FrameListScreensTest::gridModelIsSound() {
@@ -597,6 +598,48 @@ void FrameListScreensTest::loadProblemsAreSaidOnceOnShow() {
     QCOMPARE(screen.frames().listLength(), 1);
 }
 
+// A row that fails the check on OK may lie below the visible rows: the grid scrolls to it and
+// makes the failing cell current, so the user corrects it where the message points.
+void FrameListScreensTest::failedCheckShowsTheFailingCell_data() {
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QString>("failing"); // the failing row's attributes
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("column");
+    QTest::newRow("dimension, without Ethernet")
+        << "TFReceiveCANFrames_A" << R"x(CobID="0x1FF" Dimensin="9")x"
+        << "Error row 18!! Dimension must be between 1 and 8" << 2;
+    QTest::newRow("time-out, with Ethernet")
+        << "TFReceiveCANFrames_K"
+        << R"x(CobID="0x1FF" CobType="2.0A (11 bits)" Dimensin="8" TimeOut_Time="-1")x"
+        << "Error row 18!! TimeOut must be between 0 and 100000000ms" << 4;
+}
+
+void FrameListScreensTest::failedCheckShowsTheFailingCell() {
+    QFETCH(QString, screen);
+    QFETCH(QString, failing);
+    QFETCH(QString, message);
+    QFETCH(int, column);
+    Project p;
+    std::string rows;
+    for (int r = 1; r <= 17; ++r)
+        rows += R"x(<row CobID=")x" + std::to_string(0x100 + r) +
+                R"x(" CobType="2.0A (11 bits)" Dimensin="8" TimeOut_Time="0" Mnemonic=""/>)x";
+    rows += "<row " + ss(failing) + R"x( Mnemonic="Too long"/>)x";
+    p.write(p.app.state.File_RCobDef, "<COBID>" + rows + "</COBID>");
+    const std::unique_ptr<FrameListScreen> s = makeScreen(screen, p.app.ctx);
+    QVERIFY(showActive(*s));
+    TextGrid* grid = s->ASG();
+    const QModelIndex cell = grid->model()->index(17, column);
+    QVERIFY(!grid->viewport()->rect().intersects(grid->visualRect(cell))); // below the view
+
+    buttonBy(*s, "OK")->click();
+    QCOMPARE(p.app.prompts.errors(), std::vector<std::string>{ss(message)});
+    QVERIFY(s->isVisible());
+    QCOMPARE(grid->currentIndex(), cell);
+    QVERIFY(grid->viewport()->rect().contains(grid->visualRect(cell)));
+    QCOMPARE(QApplication::focusWidget(), grid);
+}
+
 void FrameListScreensTest::failedWriteKeepsTheScreenOpen() {
     Project p;
     TFTransmitCANFrames_A screen(p.app.ctx);
@@ -665,36 +708,6 @@ void FrameListScreensTest::mainWindowOpensTheListOfTheDeviceKind() {
     QCOMPARE(shownColumns, columns);
     QCOMPARE(firstCobId, std::string("0x181"));
     QVERIFY(app.prompts.shown.empty());
-}
-
-// Pictures of a receive list with Ethernet port and a transmit list without for the
-// documentation, written only when KW_SCREENSHOT_DIR names a folder.
-void FrameListScreensTest::screenshots() {
-    const QString dir = qEnvironmentVariable("KW_SCREENSHOT_DIR");
-    if (dir.isEmpty())
-        QSKIP("KW_SCREENSHOT_DIR not set");
-    Project p;
-    p.write(p.app.state.File_RCobDef,
-            R"x(<COBID><row CobID="0x181" CobType="2.0A (11 bits)" Dimensin="8" )x"
-            R"x(TimeOut_Time="500" RTR="N" TimeRTR="" DefaultValues="" )x"
-            R"x(Mnemonic="Motor speed and torque"/><row CobID="0x18FF0A01" )x"
-            R"x(CobType="2.0B (29 bits)" Dimensin="2" TimeOut_Time="1000" RTR="Y" TimeRTR="250" )x"
-            R"x(DefaultValues="0,255" Mnemonic="Valve position"/><row CobID="$2A1" )x"
-            R"x(CobType="2.0A (11 bits)" Dimensin="4" TimeOut_Time="0" RTR="N" TimeRTR="" )x"
-            R"x(DefaultValues="1,2,3,4" Mnemonic="Temperatures"/></COBID>)x");
-    p.write(p.app.state.File_TCobDef,
-            R"x(<COBID><row CobID="0x201" Dimensin="8" RTR="N" Mnemonic="Set points"/>)x"
-            R"x(<row CobID="0x301" Dimensin="1" RTR="Y" Mnemonic="Request status"/></COBID>)x");
-    const struct {
-        const char* screen;
-        const char* file;
-    } shots[] = {{"TFReceiveCANFrames_K", "frames_receive_with_ethernet.png"},
-                 {"TFTransmitCANFrames_A", "frames_transmit_without_ethernet.png"}};
-    for (const auto& shot : shots) {
-        const std::unique_ptr<FrameListScreen> s = makeScreen(shot.screen, p.app.ctx);
-        QVERIFY(showActive(*s));
-        QVERIFY(s->grab().save(dir + "/" + shot.file));
-    }
 }
 
 KW_GUI_TEST(FrameListScreensTest)

@@ -162,7 +162,6 @@ private slots:
     void textsFitTheirControls();
     void defineCobButtonsOpenTheirMap_data();
     void defineCobButtonsOpenTheirMap();
-    void screenshots();
 };
 
 void RegisterMapScreensTest::receiveMapMadeExportedImportedAndWritten() {
@@ -231,10 +230,14 @@ void RegisterMapScreensTest::receiveMapMadeExportedImportedAndWritten() {
     buttonBy(screen, "Create")->click();
     QCOMPARE(lines(c.bindings), (QStringList{"7; Byte 1; None;", "102; Byte 2; Byte 1;"}));
 
-    // Export writes the project folder's CSV file, frame after frame, without a message.
+    // Export writes the project folder's CSV file, frame after frame, and says where it went.
     p.app.prompts.clear();
     buttonBy(screen, "Export")->click();
-    QVERIFY(p.app.prompts.shown.empty());
+    QCOMPARE(p.app.prompts.infos(),
+             std::vector<std::string>{"The register map was exported to " +
+                                      pathText(p.app.state.Project_Dir / "RInfoCob.csv")});
+    QCOMPARE(p.app.prompts.shown.size(), std::size_t(1));
+    p.app.prompts.clear();
     const std::string exported = "Index MODBUS;Index CAN Frame;High Byte;Low Byte;\r\n"
                                  "7;2;1;0;\r\n102;2;2;1;\r\n100;3;2;1;\r\n0x65;3;2;0;\r\n";
     QCOMPARE(p.read(p.app.state.Project_Dir / "RInfoCob.csv"), exported);
@@ -320,6 +323,11 @@ void RegisterMapScreensTest::transmitExampleSendsOnWrite() {
     QCOMPARE(p.read(p.app.state.Project_Dir / "TInfoCob.csv"),
              std::string("Index MODBUS;Index CAN Frame;High Byte;Low Byte;Send CAN;\r\n"
                          "200;1;1;2;1;\r\n201;1;1;2;0;\r\n"));
+    QCOMPARE(p.app.prompts.infos(),
+             std::vector<std::string>{"The register map was exported to " +
+                                      pathText(p.app.state.Project_Dir / "TInfoCob.csv")});
+    QCOMPARE(p.app.prompts.shown.size(), std::size_t(1));
+    p.app.prompts.clear();
     buttonBy(screen, "OK")->click();
     QCOMPARE(screen.result(), int(QDialog::Accepted));
     QCOMPARE(p.read(p.app.state.File_TInfoCob),
@@ -719,43 +727,6 @@ void RegisterMapScreensTest::defineCobButtonsOpenTheirMap() {
     const bool receive = screen == "TFDefineRecCAN";
     QCOMPARE(fs::exists(app.state.File_RInfoCob), receive);
     QCOMPARE(fs::exists(app.state.File_TInfoCob), !receive);
-}
-
-// Pictures of both maps with a few frames and bindings, one binding selected, for the
-// documentation; written only when KW_SCREENSHOT_DIR names a folder.
-void RegisterMapScreensTest::screenshots() {
-    const QString dir = qEnvironmentVariable("KW_SCREENSHOT_DIR");
-    if (dir.isEmpty())
-        QSKIP("KW_SCREENSHOT_DIR not set");
-    Project p;
-    p.write(p.app.state.File_ParGen, kWithEthernet);
-    p.write(p.app.state.File_RCobDef,
-            R"x(<COBID><row CobID="0x181" CobType="2.0A (11 bits)" Dimensin="8"/>)x"
-            R"x(<row CobID="0x18FF0A01" CobType="2.0B (29 bits)" Dimensin="2"/>)x"
-            R"x(<row CobID="$2A1" CobType="2.0A (11 bits)" Dimensin="4"/></COBID>)x");
-    p.write(p.app.state.File_RInfoCob,
-            R"x(<RInfoCob><row Index="100" NrPdo="1" PosComp="33"/>)x"
-            R"x(<row Index="101" NrPdo="1" PosComp="67"/><row Index="102" NrPdo="1" PosComp="6"/>)x"
-            R"x(<row Index="110" NrPdo="2" PosComp="18"/></RInfoCob>)x");
-    p.write(p.app.state.File_TCobDef,
-            R"x(<COBID><row CobID="0x201" CobType="2.0A (11 bits)" Dimensin="8"/>)x"
-            R"x(<row CobID="0x301" CobType="2.0A (11 bits)" Dimensin="1"/></COBID>)x");
-    p.write(p.app.state.File_TInfoCob,
-            R"x(<TInfoCob><row Index="200" NrPdo="1" PosComp="18" Send_on_Write="1"/>)x"
-            R"x(<row Index="201" NrPdo="1" PosComp="52" Send_on_Write="0"/></TInfoCob>)x");
-    const struct {
-        const char* screen;
-        const char* file;
-    } shots[] = {{"TFDefineRecCAN", "define_receive_cob.png"},
-                 {"TFDefineTraCAN", "define_transmit_cob_with_ethernet.png"}};
-    for (const auto& shot : shots) {
-        const std::unique_ptr<RegisterMapScreen> s = makeScreen(shot.screen, p.app.ctx);
-        QVERIFY(showActive(*s));
-        const Controls c(*s);
-        click(c.frames, 0);
-        click(c.bindings, 0);
-        QVERIFY(s->grab().save(dir + "/" + shot.file));
-    }
 }
 
 KW_GUI_TEST(RegisterMapScreensTest)

@@ -121,7 +121,6 @@ private slots:
     void bindingOfTheOtherMapOpensItsScreen();
     void unsavedEditsAreShownAndTheReportAsks();
     void reportButtonWritesTheChosenFile();
-    void screenshot();
 };
 
 void RegisterOverviewWindowTest::modelsPassTheTester() {
@@ -301,6 +300,8 @@ void RegisterOverviewWindowTest::unsavedEditsAreShownAndTheReportAsks() {
                                  "shows the saved documents. Make the report anyway?";
     QCOMPARE(p.app.prompts.questions(), (std::vector<std::string>{question, question}));
     QCOMPARE(p.app.prompts.saveDialogs().size(), std::size_t(1));
+    QCOMPARE(p.app.prompts.infos(),
+             std::vector<std::string>{"The report was written to " + pathText(file)});
     // The report documents the project on disk.
     const std::vector<std::string> rows = htmlTableRows(readBytes(file));
     QVERIFY(std::find(rows.begin(), rows.end(),
@@ -326,29 +327,15 @@ void RegisterOverviewWindowTest::reportButtonWritesTheChosenFile() {
     QCOMPARE(readBytes(pdf).substr(0, 5), std::string("%PDF-"));
     const std::string lines = readBytes(csv);
     QCOMPARE(std::count(lines.begin(), lines.end(), '\n'), 8);
-    // Cancelled: nothing; an extension of no format: the error names the file.
+    // Each report written says where; cancelled: nothing; an extension of no format: the error
+    // names the file, and nothing claims it was written.
+    QCOMPARE(p.app.prompts.infos(),
+             (std::vector<std::string>{"The report was written to " + pathText(pdf),
+                                       "The report was written to " + pathText(csv)}));
     QCOMPARE(p.app.prompts.errors(),
              std::vector<std::string>{pathText(p.app.state.Project_Dir / "P.doc") +
                                       ": a report is written as .html, .pdf or .csv."});
     QVERIFY(w.isVisible());
-}
-
-// A picture of the window for the documentation, written only when KW_SCREENSHOT_DIR names a
-// folder.
-void RegisterOverviewWindowTest::screenshot() {
-    const QString dir = qEnvironmentVariable("KW_SCREENSHOT_DIR");
-    if (dir.isEmpty())
-        QSKIP("KW_SCREENSHOT_DIR not set");
-    Project p;
-    TFRegisterOverview w(p.app.ctx, nullptr);
-    QVERIFY(showActive(w));
-    auto* table = w.findChild<QTableView*>("TV_Registers");
-    table->selectRow(3);
-    QVERIFY(w.grab().save(dir + "/register_overview.png"));
-    QVERIFY(p.app.state.strings.loadLanguageFile(fs::path(KW_LANG_DIR) / "Deutsch.lng"));
-    w.Set_Lang();
-    QCoreApplication::processEvents();
-    QVERIFY(w.grab().save(dir + "/register_overview_de.png"));
 }
 
 KW_GUI_TEST(RegisterOverviewWindowTest)

@@ -4,6 +4,7 @@
 #include "gui/fakes.h"
 #include "gui/test_registry.h"
 
+#include "core/i18n/text_ids.h"
 #include "core/io/atomic_file.h"
 #include "core/project/project_store.h"
 #include "core/system_clock.h"
@@ -103,10 +104,12 @@ class TFBootTCPTest : public QObject {
     Q_OBJECT
 private slots:
     void showsThePageOneTexts();
+    void captionsFollowTheLanguage();
     void storedAddressFillsTheFieldsWhenValid_data();
     void storedAddressFillsTheFieldsWhenValid();
     void dotKeysMoveOnUntilTheLastField_data();
     void dotKeysMoveOnUntilTheLastField();
+    void enterInTheAddressPings();
     void pingShowsItsOutcomeInColour_data();
     void pingShowsItsOutcomeInColour();
     void pingKeepsTheScreenPainting();
@@ -119,10 +122,10 @@ private slots:
     void reopeningStartsOnPageOneAndKeepsTheBoxes();
     void updateWritesTheJobOfTheBoxes_data();
     void updateWritesTheJobOfTheBoxes();
+    void toolStillRunningAfterTheWaitIsSaid();
     void toolThatCannotStartIsReported();
     void jobThatCannotBeWrittenStartsNoTool();
     void escapeCloses();
-    void screenshots();
 };
 
 void TFBootTCPTest::showsThePageOneTexts() {
@@ -143,6 +146,19 @@ void TFBootTCPTest::showsThePageOneTexts() {
     QCOMPARE(QApplication::focusWidget(), b.ip(1));
     QVERIFY(b.lPing()->text().isEmpty());
     QVERIFY(b.app.prompts.shown.empty());
+}
+
+// Every caption follows the language, the one over the address fields included.
+void TFBootTCPTest::captionsFollowTheLanguage() {
+    Boot b;
+    b.app.state.strings.applyLanguageText(
+        "STR" + std::to_string(txt::boot_tcp::kIpAddress) + " = IP-Adresse des Geräts\n" +
+        "STR" + std::to_string(txt::boot_tcp::kPing) + " = Ping!\n");
+    b.screen->Set_Lang();
+    QVERIFY(showActive(*b.screen));
+    QCOMPARE(fieldByLabel<QLineEdit>(*b.screen, "IP-Adresse des Geräts"), b.ip(1));
+    QCOMPARE(b.ip(3)->accessibleName(), QString("IP-Adresse des Geräts 3"));
+    QVERIFY(b.button("Ping!"));
 }
 
 void TFBootTCPTest::storedAddressFillsTheFieldsWhenValid_data() {
@@ -188,6 +204,25 @@ void TFBootTCPTest::dotKeysMoveOnUntilTheLastField() {
     QTest::keyClick(b.ip(field), '.');
     QCOMPARE(QApplication::focusWidget(), b.ip(focus));
     QCOMPARE(b.ip(field)->text(), text);
+}
+
+// Enter in any part of the address pings the address as typed; it confirms nothing else.
+void TFBootTCPTest::enterInTheAddressPings() {
+    Boot b;
+    QVERIFY(showActive(*b.screen));
+    for (int field : {1, 4}) {
+        b.app.pinger.sent.clear();
+        b.app.pinger.script = {Scripted{}, Scripted{}};
+        b.ip(field)->setFocus();
+        QTest::keyClick(b.ip(field), Qt::Key_Return);
+        QCOMPARE(b.lPing()->text(), QString("Device Found!"));
+        QCOMPARE(b.app.pinger.sent.size(), std::size_t(2));
+        QCOMPARE(b.app.pinger.sent[0].address, std::string("10.0.0.7"));
+        QCOMPARE(b.ipTexts(), (QStringList{"10", "0", "0", "7"}));
+        QVERIFY(b.screen->isVisible());
+        QVERIFY(b.button("Ping")->isVisible()); // still on the address page
+    }
+    QVERIFY(b.app.prompts.shown.empty());
 }
 
 void TFBootTCPTest::pingShowsItsOutcomeInColour_data() {
@@ -465,6 +500,28 @@ void TFBootTCPTest::updateWritesTheJobOfTheBoxes() {
     QVERIFY(b.button("Execute update firmware")->isVisible()); // stays on page 2
 }
 
+// A tool still running when the wait gives up: the user is told the screen takes clicks again
+// while the tool may still be at work.
+void TFBootTCPTest::toolStillRunningAfterTheWaitIsSaid() {
+    Boot b;
+    std::vector<std::string> started;
+    b.screen->setStartProgram([&](const std::string& program, const std::string&, bool) {
+        started.push_back(program);
+        return LaunchResult::Abandoned;
+    });
+    QVERIFY(showActive(*b.screen));
+    b.pingFoundThenNext();
+    b.button("Execute update firmware")->click();
+    const std::string tool = pathText(b.app.state.Program_Dir / "Lan_Loader.exe");
+    QCOMPARE(started, std::vector<std::string>{tool});
+    QCOMPARE(b.app.prompts.infos(),
+             std::vector<std::string>{
+                 tool + " is still running after 150 seconds: the configurator no longer waits "
+                        "for it"});
+    QVERIFY(b.app.prompts.errors().empty());
+    QVERIFY(b.screen->isVisible());
+}
+
 void TFBootTCPTest::toolThatCannotStartIsReported() {
     Boot b;
     b.app.launcher.startFails = true;
@@ -500,21 +557,6 @@ void TFBootTCPTest::escapeCloses() {
         QVERIFY(!b.screen->isVisible());
         QCOMPARE(b.screen->result(), int(QDialog::Rejected));
     }
-}
-
-// Both pages for the documentation, written only when KW_SCREENSHOT_DIR names a folder.
-void TFBootTCPTest::screenshots() {
-    const QString dir = qEnvironmentVariable("KW_SCREENSHOT_DIR");
-    if (dir.isEmpty())
-        QSKIP("KW_SCREENSHOT_DIR not set");
-    Boot b("192.168.2.205");
-    QVERIFY(showActive(*b.screen));
-    b.app.pinger.script = {Scripted{}, Scripted{}};
-    b.button("Ping")->click();
-    QVERIFY(b.screen->grab().save(dir + "/ethernet_update.png"));
-    b.button("Next")->click();
-    b.button("Read Firmware when finish")->click();
-    QVERIFY(b.screen->grab().save(dir + "/ethernet_update_options.png"));
 }
 
 KW_GUI_TEST(TFBootTCPTest)

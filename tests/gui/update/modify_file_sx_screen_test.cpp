@@ -70,7 +70,6 @@ private slots:
     void stopIsShownAndStartsNoTool();
     void eachShowStartsAfresh();
     void xAndEscapeClose();
-    void screenshot();
 };
 
 void TFModifyFileSxTest::showsItsFixedTexts() {
@@ -96,7 +95,10 @@ void TFModifyFileSxTest::firmwareNotFoundLeavesExecuteDisabled() {
     Firmware f;
     fs::remove(f.firmware());
     QVERIFY(showActive(*f.screen));
-    QCOMPARE(f.app.prompts.errors(), std::vector<std::string>{"Error file SX52917.sx not found"});
+    // The second line says where the firmware was looked for.
+    QCOMPARE(f.app.prompts.errors(),
+             std::vector<std::string>{"Error file SX52917.sx not found\nLooked for in the folder " +
+                                      pathText(f.app.state.Master_Dir)});
     QVERIFY(!f.execute()->isEnabled());
     QVERIFY(buttonBy(*f.screen, "X")->isEnabled());
 }
@@ -154,8 +156,10 @@ void TFModifyFileSxTest::stopIsShownAndStartsNoTool_data() {
                                  << "File bank2.bin Not Found,Abort Procedure";
     QTest::newRow("bin folder") << "bin"
                                 << "Directory Bin Not Found,Abort Procedure";
-    QTest::newRow("flash tool") << "ChipLoader.exe"
-                                << "ChipLoader.exe Not Found, Procedure Aborted";
+    // The tool's message names, in a second line, the program folder where it was looked for.
+    QTest::newRow("flash tool")
+        << "ChipLoader.exe"
+        << "ChipLoader.exe Not Found, Procedure Aborted\nLooked for in the folder %program";
 }
 
 void TFModifyFileSxTest::stopIsShownAndStartsNoTool() {
@@ -167,6 +171,7 @@ void TFModifyFileSxTest::stopIsShownAndStartsNoTool() {
     fs::remove_all(base / ss(missing));
     QVERIFY(showActive(*f.screen));
     f.execute()->click();
+    message.replace("%program", qs(pathText(f.app.state.Program_Dir)));
     QCOMPARE(f.app.prompts.errors(), std::vector<std::string>{ss(message)});
     QVERIFY(f.app.launcher.detached.empty());
 }
@@ -196,19 +201,6 @@ void TFModifyFileSxTest::xAndEscapeClose() {
         QVERIFY(!f.screen->isVisible());
         QVERIFY(f.app.launcher.detached.empty());
     }
-}
-
-// The screen after a patch, for the documentation; written only when KW_SCREENSHOT_DIR names a
-// folder.
-void TFModifyFileSxTest::screenshot() {
-    const QString dir = qEnvironmentVariable("KW_SCREENSHOT_DIR");
-    if (dir.isEmpty())
-        QSKIP("KW_SCREENSHOT_DIR not set");
-    Firmware f;
-    QVERIFY(showActive(*f.screen));
-    f.cbport()->setCurrentText("COM3");
-    f.execute()->click();
-    QVERIFY(f.screen->grab().save(dir + "/generate_firmware.png"));
 }
 
 KW_GUI_TEST(TFModifyFileSxTest)
