@@ -5,6 +5,8 @@
 // blanks change nothing and a trailing one makes any text fail.
 #include "core/text/convert.h"
 
+#include "property.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -14,14 +16,6 @@
 #include <string_view>
 
 namespace {
-
-#define require(condition)                                                                         \
-    do {                                                                                           \
-        if (!(condition)) {                                                                        \
-            std::fprintf(stderr, "property failed: %s\n", #condition);                             \
-            std::abort();                                                                          \
-        }                                                                                          \
-    } while (false)
 
 // The rule read plainly: the magnitude in 128 bits, so no range test can overflow.
 template <typename Int> std::optional<Int> byTheRule(std::string_view s) {

@@ -6,6 +6,8 @@
 #include "core/i18n/string_table.h"
 #include "core/text/text_file.h"
 
+#include "property.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -19,22 +21,8 @@ namespace {
 
 using namespace kw::dbc;
 
-// Names the property that failed before stopping.
-#define check(condition)                                                                           \
-    do {                                                                                           \
-        if (!(condition)) {                                                                        \
-            std::fprintf(stderr, "property failed: %s\n", #condition);                             \
-            std::abort();                                                                          \
-        }                                                                                          \
-    } while (false)
-
 const kw::StringTable& english() {
-    static const kw::StringTable table = [] {
-        kw::StringTable t;
-        t.setEnglishTexts();
-        return t;
-    }();
-    return table;
+    return kw::StringTable::english();
 }
 
 bool isMark(char c) {
@@ -200,41 +188,41 @@ bool sameMessage(const Message& a, const Message& b, bool sharedIdentifier) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     const Database db = parseDbc(bytes);
-    check(parseDbc(bytes) == db);
+    require(parseDbc(bytes) == db);
 
     for (const LineProblem& p : db.problems) {
-        check(p.line >= 1 && p.line <= db.lineCount);
-        check(!describe(p, english()).empty());
+        require(p.line >= 1 && p.line <= db.lineCount);
+        require(!describe(p, english()).empty());
     }
     for (std::size_t i = 0; i < db.messages.size(); ++i) {
         const Message& m = db.messages[i];
         const int nextLine =
             i + 1 < db.messages.size() ? db.messages[i + 1].line : db.lineCount + 1;
-        check(m.line >= 1 && m.line < nextLine && nextLine <= db.lineCount + 1);
-        check(m.id == (m.rawId & 0x7FFFFFFFu));
-        check(m.extended || (m.rawId & 0x80000000u) == 0);
-        check(m.importable() == (m.extended ? m.id <= 0x1FFFFFFFu : m.id <= 0x7FFu));
-        check(kw::isValidUtf8(m.name) && kw::isValidUtf8(m.comment));
+        require(m.line >= 1 && m.line < nextLine && nextLine <= db.lineCount + 1);
+        require(m.id == (m.rawId & 0x7FFFFFFFu));
+        require(m.extended || (m.rawId & 0x80000000u) == 0);
+        require(m.importable() == (m.extended ? m.id <= 0x1FFFFFFFu : m.id <= 0x7FFu));
+        require(kw::isValidUtf8(m.name) && kw::isValidUtf8(m.comment));
         for (const MessageProblem& p : m.problems)
-            check(!describe(p, english()).empty());
+            require(!describe(p, english()).empty());
         for (const std::string& s : m.senders)
-            check(kw::isValidUtf8(s) && s != kNoNode);
+            require(kw::isValidUtf8(s) && s != kNoNode);
         for (const Signal& s : m.signalList) {
             // A signal's SG_ line lies between its BO_ line and the next message's.
-            check(s.line > m.line && s.line < nextLine);
-            check(kw::isValidUtf8(s.name) && kw::isValidUtf8(s.unit) && kw::isValidUtf8(s.comment));
+            require(s.line > m.line && s.line < nextLine);
+            require(kw::isValidUtf8(s.name) && kw::isValidUtf8(s.unit) && kw::isValidUtf8(s.comment));
             const RegisterBytes r = registerBytes(s, m.length);
-            check(r.mappable() == describeNotMappable(s, m.length, english()).empty());
+            require(r.mappable() == describeNotMappable(s, m.length, english()).empty());
             if (r.mappable()) {
-                check(!s.multiplexed() && (s.length == 8 || s.length == 16));
-                check(r.lowByte >= 1 && r.lowByte <= 8 && std::uint32_t(r.lowByte) <= m.length);
-                check(r.highByte >= 0 && r.highByte <= 8 && std::uint32_t(r.highByte) <= m.length);
-                check((r.highByte == 0) == (s.length == 8));
+                require(!s.multiplexed() && (s.length == 8 || s.length == 16));
+                require(r.lowByte >= 1 && r.lowByte <= 8 && std::uint32_t(r.lowByte) <= m.length);
+                require(r.highByte >= 0 && r.highByte <= 8 && std::uint32_t(r.highByte) <= m.length);
+                require((r.highByte == 0) == (s.length == 8));
                 if (r.highByte)
-                    check(r.highByte - r.lowByte ==
+                    require(r.highByte - r.lowByte ==
                           (s.byteOrder == ByteOrder::LittleEndian ? 1 : -1));
             } else {
-                check(r.highByte == 0 && r.lowByte == 0);
+                require(r.highByte == 0 && r.lowByte == 0);
             }
         }
     }
@@ -243,13 +231,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!writer.write(db))
         return 0;
     const Database back = parseDbc(writer.text());
-    check(back.problems.empty());
-    check(back.messages.size() == db.messages.size());
+    require(back.problems.empty());
+    require(back.messages.size() == db.messages.size());
     std::map<std::uint32_t, int> perIdentifier;
     for (const Message& m : db.messages)
         ++perIdentifier[m.rawId];
     for (std::size_t i = 0; i < db.messages.size(); ++i)
-        check(
+        require(
             sameMessage(back.messages[i], db.messages[i], perIdentifier[db.messages[i].rawId] > 1));
     return 0;
 }

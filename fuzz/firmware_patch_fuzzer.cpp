@@ -11,6 +11,8 @@
 #include "core/update/firmware_update.h"
 #include "support/srecord_text.h"
 
+#include "property.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -23,14 +25,6 @@
 #include <vector>
 
 namespace {
-
-#define require(condition)                                                                         \
-    do {                                                                                           \
-        if (!(condition)) {                                                                        \
-            std::fprintf(stderr, "property failed: %s\n", #condition);                             \
-            std::abort();                                                                          \
-        }                                                                                          \
-    } while (false)
 
 namespace fs = std::filesystem;
 using kw::update::kBankRanges;

@@ -7,6 +7,8 @@
 #include "core/tables/frame_list.h"
 #include "core/xml/document.h"
 
+#include "property.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -15,23 +17,10 @@
 
 namespace {
 
-#define require(condition)                                                                         \
-    do {                                                                                           \
-        if (!(condition)) {                                                                        \
-            std::fprintf(stderr, "property failed: %s\n", #condition);                             \
-            std::abort();                                                                          \
-        }                                                                                          \
-    } while (false)
-
 using namespace kw::tables;
 
 const kw::StringTable& english() {
-    static const kw::StringTable table = [] {
-        kw::StringTable t;
-        t.setEnglishTexts();
-        return t;
-    }();
-    return table;
+    return kw::StringTable::english();
 }
 
 std::unique_ptr<FrameList> loaded(FrameListKind kind, const kw::xml::Document& parGen,

@@ -10,6 +10,8 @@
 #include "core/compiler/image_layout.h"
 #include "core/text/text_file.h"
 
+#include "property.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -18,14 +20,6 @@
 #include <string_view>
 
 namespace {
-
-#define require(condition)                                                                         \
-    do {                                                                                           \
-        if (!(condition)) {                                                                        \
-            std::fprintf(stderr, "property failed: %s\n", #condition);                             \
-            std::abort();                                                                          \
-        }                                                                                          \
-    } while (false)
 
 using namespace kw::compiler;
 

@@ -10,6 +10,8 @@
 #include "core/update/ethernet_update.h"
 #include "core/xml/document.h"
 
+#include "property.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -19,14 +21,6 @@
 #include <vector>
 
 namespace {
-
-#define require(condition)                                                                         \
-    do {                                                                                           \
-        if (!(condition)) {                                                                        \
-            std::fprintf(stderr, "property failed: %s\n", #condition);                             \
-            std::abort();                                                                          \
-        }                                                                                          \
-    } while (false)
 
 namespace fs = std::filesystem;
 using namespace kw::update;

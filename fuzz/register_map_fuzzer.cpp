@@ -8,6 +8,8 @@
 #include "core/text/convert.h"
 #include "core/xml/document.h"
 
+#include "property.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -17,23 +19,10 @@
 
 namespace {
 
-#define require(condition)                                                                         \
-    do {                                                                                           \
-        if (!(condition)) {                                                                        \
-            std::fprintf(stderr, "property failed: %s\n", #condition);                             \
-            std::abort();                                                                          \
-        }                                                                                          \
-    } while (false)
-
 using namespace kw::tables;
 
 const kw::StringTable& english() {
-    static const kw::StringTable table = [] {
-        kw::StringTable t;
-        t.setEnglishTexts();
-        return t;
-    }();
-    return table;
+    return kw::StringTable::english();
 }
 
 kw::xml::Document document(const std::string_view& part, const char* name) {

@@ -6,6 +6,8 @@
 #include "core/text/convert.h"
 #include "core/update/version_check.h"
 
+#include "property.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -13,14 +15,6 @@
 #include <string_view>
 
 namespace {
-
-#define require(condition)                                                                         \
-    do {                                                                                           \
-        if (!(condition)) {                                                                        \
-            std::fprintf(stderr, "property failed: %s\n", #condition);                             \
-            std::abort();                                                                          \
-        }                                                                                          \
-    } while (false)
 
 class ScriptedServer : public kw::HttpClient {
 public:

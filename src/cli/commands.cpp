@@ -448,8 +448,7 @@ int check(const std::vector<std::string>& args, std::ostream& out, std::ostream&
         err << "kw52917 check: the project folder is missing\n" << kUsage;
         return 2;
     }
-    StringTable texts;
-    texts.setEnglishTexts();
+    const StringTable& texts = StringTable::english();
     const ProjectCheck result = checkProject(std::filesystem::path(*projectDir), texts);
     if (!result.readable()) {
         err << "kw52917 check: " << result.error << "\n";
@@ -670,8 +669,7 @@ int dbcList(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         err << "kw52917 dbc-list: the DBC file is missing\n" << kUsage;
         return 2;
     }
-    StringTable texts;
-    texts.setEnglishTexts();
+    const StringTable& texts = StringTable::english();
     const dbc::DbcFile read = dbc::readDbcFile(std::filesystem::path(*file), texts);
     if (!read.ok()) {
         err << "kw52917 dbc-list: " << read.error << "\n";

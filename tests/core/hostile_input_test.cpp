@@ -109,12 +109,7 @@ TEST(HostileInput, LongLanguageLineIsKept) {
 }
 
 const StringTable& english() {
-    static const StringTable texts = [] {
-        StringTable t;
-        t.setEnglishTexts();
-        return t;
-    }();
-    return texts;
+    return StringTable::english();
 }
 
 // A table document of `rows` rows, each from `row(i)`.

@@ -217,12 +217,7 @@ TEST(ParGenDeviceKind, SavedDeviceDrivesTheMainWindowsDeviceKind) {
 }
 
 const StringTable& english() {
-    static const StringTable texts = [] {
-        StringTable t;
-        t.setEnglishTexts();
-        return t;
-    }();
-    return texts;
+    return StringTable::english();
 }
 
 struct ProblemCase {

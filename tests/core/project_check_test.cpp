@@ -19,12 +19,7 @@ using test::Attributes;
 using test::tableDocument;
 
 const StringTable& english() {
-    static const StringTable texts = [] {
-        StringTable t;
-        t.setEnglishTexts();
-        return t;
-    }();
-    return texts;
+    return StringTable::english();
 }
 
 Attributes frameA(const std::string& cob, const std::string& dimension) {

@@ -20,6 +20,15 @@ bool isPlainLanguageName(std::string_view name) {
            name.find_first_of(std::string_view("/\\:\0", 4)) == std::string_view::npos;
 }
 
+const StringTable& StringTable::english() {
+    static const StringTable table = [] {
+        StringTable t;
+        t.setEnglishTexts();
+        return t;
+    }();
+    return table;
+}
+
 void StringTable::setEnglishTexts() {
     m_texts.assign(englishTexts().begin(), englishTexts().end());
 }

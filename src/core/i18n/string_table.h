@@ -27,6 +27,8 @@ public:
     static const std::array<std::string_view, kSize>& englishTexts();
 
     StringTable() = default; // empty until setEnglishTexts
+    // The built-in English table, filled once.
+    static const StringTable& english();
 
     // Set_English_Texts
     void setEnglishTexts();

@@ -26,12 +26,7 @@ using tables::MapKind;
 namespace layout = test::layout;
 
 const StringTable& english() {
-    static const StringTable texts = [] {
-        StringTable t;
-        t.setEnglishTexts();
-        return t;
-    }();
-    return texts;
+    return StringTable::english();
 }
 
 // The fixture of every case: EngineStatus 0x181 and ValveCommand 0x201 with signals of both byte

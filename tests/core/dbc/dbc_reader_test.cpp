@@ -14,12 +14,7 @@ namespace kw::dbc {
 namespace {
 
 const StringTable& english() {
-    static const StringTable table = [] {
-        StringTable t;
-        t.setEnglishTexts();
-        return t;
-    }();
-    return table;
+    return StringTable::english();
 }
 
 std::vector<std::string> problemTexts(const Database& db) {

@@ -24,12 +24,7 @@ using ::testing::IsSupersetOf;
 using ::testing::Not;
 
 const StringTable& english() {
-    static const StringTable texts = [] {
-        StringTable t;
-        t.setEnglishTexts();
-        return t;
-    }();
-    return texts;
+    return StringTable::english();
 }
 
 std::string htmlOf(const fs::path& dir, const StringTable& texts = english()) {

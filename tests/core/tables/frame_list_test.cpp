@@ -21,12 +21,7 @@ using Fields = std::vector<std::string>;
 using K = FrameListKind;
 
 const StringTable& english() {
-    static const StringTable texts = [] {
-        StringTable t;
-        t.setEnglishTexts();
-        return t;
-    }();
-    return texts;
+    return StringTable::english();
 }
 
 void fill(FrameList& list, const std::vector<Fields>& rows) {

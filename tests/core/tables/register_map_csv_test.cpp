@@ -21,12 +21,7 @@ using test::FakePrompts;
 using Lines = std::vector<std::string>;
 
 const StringTable& english() {
-    static const StringTable texts = [] {
-        StringTable t;
-        t.setEnglishTexts();
-        return t;
-    }();
-    return texts;
+    return StringTable::english();
 }
 
 const char* kReceiveHeader = "Index MODBUS;Index CAN Frame;High Byte;Low Byte;";

@@ -24,12 +24,7 @@ using kw::test::tableDocument;
 using test::FakePrompts;
 
 const StringTable& english() {
-    static const StringTable texts = [] {
-        StringTable t;
-        t.setEnglishTexts();
-        return t;
-    }();
-    return texts;
+    return StringTable::english();
 }
 
 const std::string kWithout = "Device Without Ethernet Port";
