@@ -26,12 +26,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void copyFolder(const fs::path& from, const fs::path& to) {
-    fs::create_directories(to);
-    for (const auto& entry : fs::directory_iterator(from))
-        fs::copy_file(entry.path(), to / entry.path().filename());
-}
-
 // The main window and every screen over a program folder with a project of each device kind and
 // the firmware in MASTER.
 struct Shell {

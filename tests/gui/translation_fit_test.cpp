@@ -27,12 +27,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void copyFolder(const fs::path& from, const fs::path& to) {
-    fs::create_directories(to);
-    for (const auto& entry : fs::directory_iterator(from))
-        fs::copy_file(entry.path(), to / entry.path().filename());
-}
-
 bool insideScrollArea(const QWidget* w, const QWidget* window) {
     for (const QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget())
         if (qobject_cast<const QAbstractScrollArea*>(p))

@@ -24,6 +24,13 @@ void writeBytes(const std::filesystem::path& path, const std::string& bytes) {
     out << bytes;
 }
 
+void copyFolder(const std::filesystem::path& from, const std::filesystem::path& to) {
+    std::filesystem::create_directories(to);
+    for (const auto& entry : std::filesystem::directory_iterator(from))
+        if (entry.is_regular_file())
+            std::filesystem::copy_file(entry.path(), to / entry.path().filename());
+}
+
 TempDir::TempDir() {
     std::string pattern = (std::filesystem::temp_directory_path() / "kw_test_XXXXXX").string();
     if (!::mkdtemp(pattern.data()))

@@ -17,6 +17,9 @@ std::string readBytes(const std::filesystem::path& path);
 // Writes the file, creating its folder first when missing.
 void writeBytes(const std::filesystem::path& path, const std::string& bytes);
 
+// Copies the files directly inside `from` into `to`, creating it when missing.
+void copyFolder(const std::filesystem::path& from, const std::filesystem::path& to);
+
 // A fresh folder under the system's temporary folder, removed with everything in it.
 class TempDir {
 public:

@@ -59,13 +59,6 @@ public:
     int run(QDialog&) override { return QDialog::Rejected; }
 };
 
-void copyFolder(const fs::path& from, const fs::path& to) {
-    fs::create_directories(to);
-    for (const auto& entry : fs::directory_iterator(from))
-        if (entry.is_regular_file())
-            fs::copy_file(entry.path(), to / entry.path().filename());
-}
-
 // The widget shown as the active window, so that its focus frame shows where the keys go.
 void activate(QWidget& w) {
     w.show();
@@ -116,9 +109,9 @@ class Program {
 public:
     Program(const std::string& language, const std::string& openProjectName) {
         const fs::path dir = m_dir.path();
-        copyFolder(fs::path(KW_LANG_DIR), dir / "LANGUAGE");
+        test::copyFolder(fs::path(KW_LANG_DIR), dir / "LANGUAGE");
         for (const char* name : {"Plant1", "Plant2", "Plant3"})
-            copyFolder(fs::path(KW_DOCS_DIR) / "examples" / name, dir / "PROJECTS" / name);
+            test::copyFolder(fs::path(KW_DOCS_DIR) / "examples" / name, dir / "PROJECTS" / name);
         // A stand-in for the firmware delivered in MASTER: S2 records around both banks.
         test::writeBytes(dir / "MASTER" / "SX52917.sx", test::firmwareText(0x384000, 0x3A0000));
         test::writeBytes(dir / "ChipLoader.exe", "");
