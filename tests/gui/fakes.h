@@ -3,10 +3,12 @@
 // AppContext.
 #pragma once
 
+#include "core/io/atomic_file.h"
 #include "core/project/app_state.h"
 #include "gui/app_context.h"
 #include "gui/screen.h"
 #include "support/fakes.h"
+#include "support/test_files.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -149,6 +151,21 @@ struct FakeApp {
     gui::AppContext ctx{state, prompts, launcher, clock, dialogs, &http, &pinger};
 
     std::filesystem::path programDir() const { return toPath(dir.path()); }
+};
+
+// A FakeApp with the English texts and an empty project "P" open in its PROJECTS folder.
+struct OpenProject {
+    FakeApp app;
+    OpenProject() {
+        app.state.strings.setEnglishTexts();
+        app.state.Project_Dir = app.programDir() / "PROJECTS" / "P";
+        std::filesystem::create_directories(app.state.Project_Dir);
+        app.state.setFiles();
+    }
+    void write(const std::filesystem::path& p, const std::string& text) {
+        QVERIFY(saveFileAtomic(p, text).ok());
+    }
+    std::string read(const std::filesystem::path& p) { return readBytes(p); }
 };
 
 } // namespace kw::test

@@ -33,20 +33,9 @@ const std::string kWithoutEthernet =
 const std::string kDbc = fixture("dbc/import_cases.dbc").string();
 const char* kLeave = "Do you want to exit without saving changes?";
 
-// An open project in a fresh folder with the English texts, a device without Ethernet port.
-struct Project {
-    FakeApp app;
-    Project() {
-        app.state.strings.setEnglishTexts();
-        app.state.Project_Dir = app.programDir() / "PROJECTS" / "P";
-        fs::create_directories(app.state.Project_Dir);
-        app.state.setFiles();
-        write(app.state.File_ParGen, kWithoutEthernet);
-    }
-    void write(const fs::path& p, const std::string& text) {
-        QVERIFY(saveFileAtomic(p, text).ok());
-    }
-    std::string read(const fs::path& p) { return readBytes(p); }
+// An open project, a device without Ethernet port.
+struct Project : OpenProject {
+    Project() { write(app.state.File_ParGen, kWithoutEthernet); }
 };
 
 // The row of the message `name` in the view, as the filter shows it; -1 when not shown.

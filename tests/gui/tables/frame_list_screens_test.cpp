@@ -31,24 +31,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// An open project in a fresh folder with the English texts.
-struct Project {
-    FakeApp app;
-    Project() {
-        app.state.strings.setEnglishTexts();
-        app.state.Project_Dir = app.programDir() / "PROJECTS" / "P";
-        fs::create_directories(app.state.Project_Dir);
-        app.state.setFiles();
-    }
-    void write(const fs::path& p, const std::string& text) {
-        QVERIFY(saveFileAtomic(p, text).ok());
-    }
-    std::string read(const fs::path& p) {
-        std::string out;
-        readFile(p, out);
-        return out;
-    }
-};
+using Project = OpenProject;
 
 // The key goes where a person's key goes: to the widget that has the focus.
 void press(Qt::Key key) {

@@ -44,24 +44,7 @@ const std::string kTransmitFrames =
 const char* kVersion = "<!--SW_VERSION = 2.002-->";
 const char* kLeave = "Do you want to exit without saving changes?";
 
-// An open project in a fresh folder with the English texts.
-struct Project {
-    FakeApp app;
-    Project() {
-        app.state.strings.setEnglishTexts();
-        app.state.Project_Dir = app.programDir() / "PROJECTS" / "P";
-        fs::create_directories(app.state.Project_Dir);
-        app.state.setFiles();
-    }
-    void write(const fs::path& p, const std::string& text) {
-        QVERIFY(saveFileAtomic(p, text).ok());
-    }
-    std::string read(const fs::path& p) {
-        std::string out;
-        readFile(p, out);
-        return out;
-    }
-};
+using Project = OpenProject;
 
 std::unique_ptr<RegisterMapScreen> makeScreen(const QString& name, AppContext& ctx) {
     if (name == "TFDefineRecCAN")
