@@ -41,6 +41,17 @@ IcmpPinger::~IcmpPinger() {
         ::close(m_fd);
 }
 
+bool IcmpPinger::permitted() {
+    for (int type : {SOCK_DGRAM, SOCK_RAW}) {
+        const int fd = ::socket(AF_INET, type | SOCK_CLOEXEC, IPPROTO_ICMP);
+        if (fd >= 0) {
+            ::close(fd);
+            return true;
+        }
+    }
+    return false;
+}
+
 bool IcmpPinger::openSocket(std::string& error) {
     m_fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_ICMP);
     if (m_fd >= 0) {

@@ -23,6 +23,9 @@ public:
     EchoResult send(const std::string& ipv4, const std::string& payload) override;
     EchoResult poll(int waitMs) override;
 
+    // Whether this process may open an ICMP socket at all, datagram or raw.
+    static bool permitted();
+
     // The socket the requests go through; None until one could be opened.
     SocketKind socketKind() const { return m_kind; }
 

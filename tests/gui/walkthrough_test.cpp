@@ -30,11 +30,8 @@
 #include <QTest>
 #include <algorithm>
 #include <map>
-#include <netinet/in.h>
 #include <pugixml.hpp>
 #include <set>
-#include <sys/socket.h>
-#include <unistd.h>
 
 using namespace kw;
 using namespace kw::gui;
@@ -62,18 +59,6 @@ public:
 private:
     SystemClock m_system;
 };
-
-// Whether this process may open an ICMP socket, datagram or raw.
-bool icmpPermitted() {
-    for (int type : {SOCK_DGRAM, SOCK_RAW}) {
-        const int fd = ::socket(AF_INET, type, IPPROTO_ICMP);
-        if (fd >= 0) {
-            ::close(fd);
-            return true;
-        }
-    }
-    return false;
-}
 
 // A screen opened over the main window, once it has become the active window: its keys then go
 // where a person's keys go. (QTest's own wait counts a window over an active one as active.)
@@ -494,7 +479,7 @@ void WalkthroughTest::deviceWithoutEthernetPort() {
 // The same request for a device with Ethernet port: the images go to the device over the
 // network, after a ping of its address (here 127.0.0.1), through the job file and the tool.
 void WalkthroughTest::deviceWithEthernetPort() {
-    if (!icmpPermitted())
+    if (!platform::IcmpPinger::permitted())
         QSKIP("this system permits neither an ICMP datagram socket nor a raw one, so 127.0.0.1 "
               "cannot be pinged");
     Walk w;

@@ -12,24 +12,20 @@
 namespace kw::platform {
 namespace {
 
-// Whether this process may open an ICMP socket of the kind.
-bool socketPermitted(int type) {
-    const int fd = ::socket(AF_INET, type, IPPROTO_ICMP);
+// Whether this process may open an ICMP datagram socket.
+bool datagramPermitted() {
+    const int fd = ::socket(AF_INET, SOCK_DGRAM, IPPROTO_ICMP);
     if (fd < 0)
         return false;
     ::close(fd);
     return true;
 }
 
-bool icmpPermitted() {
-    return socketPermitted(SOCK_DGRAM) || socketPermitted(SOCK_RAW);
-}
-
 TEST(IcmpPinger, LoopbackAnswers) {
     IcmpPinger pinger;
     const EchoResult r =
         pinger.echo("127.0.0.1", update::kPingPayload, update::kPingReplyTimeoutMs);
-    if (!icmpPermitted()) {
+    if (!IcmpPinger::permitted()) {
         EXPECT_EQ(r.kind, EchoResult::Kind::Error);
         EXPECT_TRUE(r.message.starts_with("Sending ICMP echo requests is not permitted here"))
             << r.message;
@@ -39,7 +35,7 @@ TEST(IcmpPinger, LoopbackAnswers) {
     EXPECT_GE(r.ms, 0);
     EXPECT_LT(r.ms, update::kPingReplyTimeoutMs);
     // The datagram socket is preferred whenever the system allows it.
-    EXPECT_EQ(pinger.socketKind(), socketPermitted(SOCK_DGRAM) ? IcmpPinger::SocketKind::Datagram
+    EXPECT_EQ(pinger.socketKind(), datagramPermitted() ? IcmpPinger::SocketKind::Datagram
                                                                : IcmpPinger::SocketKind::Raw);
     // The socket serves the next request too, and nothing is left pending after a reply.
     EXPECT_EQ(pinger.echo("127.0.0.1", update::kPingPayload, 400).kind, EchoResult::Kind::Reply);
@@ -62,7 +58,7 @@ TEST(IcmpPinger, PingLoopFindsTheLoopback) {
     SystemClock clock;
     update::PingLoop loop(pinger, clock, "127.0.0.1");
     const update::PingOutcome outcome = update::runPing(loop, clock);
-    if (!icmpPermitted()) {
+    if (!IcmpPinger::permitted()) {
         EXPECT_EQ(outcome, update::PingOutcome::Error);
         EXPECT_EQ(update::pingTextIndex(outcome), 71);
         return;

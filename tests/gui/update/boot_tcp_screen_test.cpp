@@ -23,10 +23,7 @@
 #include <QTimer>
 #include <functional>
 #include <memory>
-#include <netinet/in.h>
 #include <pugixml.hpp>
-#include <sys/socket.h>
-#include <unistd.h>
 
 using namespace kw;
 using namespace kw::gui;
@@ -322,22 +319,6 @@ void TFBootTCPTest::pingKeepsTheScreenPainting() {
     QVERIFY(ping->isEnabled());
 }
 
-namespace {
-
-// Whether this process may open an ICMP socket, datagram or raw.
-bool icmpPermitted() {
-    for (int type : {SOCK_DGRAM, SOCK_RAW}) {
-        const int fd = ::socket(AF_INET, type, IPPROTO_ICMP);
-        if (fd >= 0) {
-            ::close(fd);
-            return true;
-        }
-    }
-    return false;
-}
-
-} // namespace
-
 // The real ICMP echo and clock, to 127.0.0.1 only: the loopback answers at once. Where the system
 // permits no ICMP socket, the screen tells so instead.
 void TFBootTCPTest::realPingFindsTheLoopback() {
@@ -350,7 +331,7 @@ void TFBootTCPTest::realPingFindsTheLoopback() {
     TFBootTCP screen(ctx, nullptr);
     QVERIFY(showActive(screen));
     buttonBy(screen, "Ping")->click();
-    const bool permitted = icmpPermitted();
+    const bool permitted = platform::IcmpPinger::permitted();
     QCOMPARE(screen.findChild<QLabel*>("LPing")->text(),
              QString(permitted ? "Device Found!" : "Error!!! Check the Ip Address"));
     QCOMPARE(screen.Esegui_Ping(), permitted);
