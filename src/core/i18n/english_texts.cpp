@@ -963,6 +963,8 @@ constexpr auto kEnglishTexts = std::to_array<std::string_view>({
         /* 944 */ "Looked for in the folder %1",
         /* 945 */ "%1 is still running after 150 seconds: the configurator no longer waits for it",
         /* 946 */ "Insert the IP Address of the device",
+        /* 947 */ "the first line holds the column headings and is never imported, but this one "
+                  "holds numbers only: is the file missing its headings?",
 });
 static_assert(kEnglishTexts.size() == StringTable::kSize, "one English text per entry");
 

@@ -20,7 +20,7 @@ class StringTable {
 public:
     // Entries 0 to 799 are the inherited table; the configurator's own texts follow from 800.
     static constexpr int kInheritedSize = 800;
-    static constexpr int kSize = 947;
+    static constexpr int kSize = 948;
     // A text holds no line break: language files keep one entry per line.
 
     // The built-in English texts, entry i holding English text i (UTF-8).

@@ -363,6 +363,7 @@ inline constexpr int kProblemsFound = 821;
 inline constexpr int kProblemsHeading = 822;
 inline constexpr int kCompileAnyway = 823;
 inline constexpr int kMapByteShared = 885;
+inline constexpr int kMapFirstLineNumbers = 947;
 } // namespace own
 
 // The DBC reader's messages: unreadable entries, messages that cannot be imported and signals

@@ -611,12 +611,9 @@ ImportReport RegisterMap::importCsvBytes(std::string_view bytes, const StringTab
     LineCursor lines(text);
     std::string_view raw;
     for (int lineNumber = 1; lines.next(raw); ++lineNumber) {
-        if (lineNumber == 1)
-            continue; // the header
         const std::string_view line = trimView(raw);
-        if (line.empty())
+        if (line.empty() && lineNumber > 1)
             continue;
-        ++report.dataLines;
         // The reason is worded only for the lines the report keeps.
         auto skip = [&](auto reason) {
             if (++report.skippedLines <= kKeptSkippedLines)
@@ -624,6 +621,19 @@ ImportReport RegisterMap::importCsvBytes(std::string_view bytes, const StringTab
         };
 
         const std::vector<std::string> fields = splitImportLine(line, fieldCount);
+        if (lineNumber == 1) {
+            // The first line holds the column headings and is never imported. A file saved
+            // without them would lose its first binding unseen: a first line of numbers only is
+            // listed with the lines not imported.
+            if (!line.empty() && std::ranges::all_of(fields, [](const std::string& field) {
+                    return field.empty() || toInt32(field);
+                })) {
+                ++report.dataLines;
+                skip([&] { return t.text(own::kMapFirstLineNumbers); });
+            }
+            continue;
+        }
+        ++report.dataLines;
         std::vector<int> values;
         const std::string* notANumber = nullptr;
         for (const std::string& field : fields) {

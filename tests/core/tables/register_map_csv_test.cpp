@@ -151,7 +151,8 @@ TEST(MapCsvImport, ReplacesEveryBindingAndWritesTheIndexInDecimal) {
     m.selectFrame(1);
     const ImportReport r = m.importCsvBytes(
         csv("100;3;2;1;", {"0x10;2;1;2;", "5;1;2", "  7 ; 1 ; 8 ; 0 ; "}), english());
-    EXPECT_TRUE(r.skipped.empty());
+    ASSERT_EQ(r.skipped.size(), 1u) << "a first line of numbers is listed, not imported";
+    EXPECT_EQ(r.skipped[0].line, 1);
     EXPECT_EQ(r.imported, 3);
     EXPECT_EQ(m.documentText(), "<RInfoCob><row Index=\"5\" NrPdo=\"1\" PosComp=\"2\"/>"
                                 "<row Index=\"7\" NrPdo=\"1\" PosComp=\"128\"/>"
@@ -221,6 +222,29 @@ INSTANTIATE_TEST_SUITE_P(
                       SkipCase{"FieldWithTrailingText", MapKind::Transmit, 2, "2;1;1;1;1 yes;",
                                "this field is not a number: \"1 yes\""}),
     [](const ::testing::TestParamInfo<SkipCase>& info) { return info.param.name; });
+
+// The first line is never imported; when it holds numbers only (a file saved without headings)
+// it is listed, so that its binding is not lost unseen. Any other first line passes silently.
+TEST(MapCsvImport, FirstLineOfNumbersIsListedAsNotImported) {
+    struct Case {
+        std::string first;
+        bool listed;
+    };
+    for (const Case& c : {Case{"1;1;1;1;", true}, Case{" 0x10;2;;1 ", true},
+                          Case{kReceiveHeader, false}, Case{"Registers;", false},
+                          Case{"", false}, Case{"1;1;x;1;", false}}) {
+        SCOPED_TRACE(c.first);
+        RegisterMap m = loaded(MapKind::Receive, 2);
+        const ImportReport r = m.importCsvBytes(c.first + "\r\n2;1;1;1;\r\n", english());
+        EXPECT_EQ(r.imported, 1);
+        EXPECT_EQ(r.dataLines, c.listed ? 2 : 1);
+        EXPECT_EQ(r.skippedMessage("in.csv", english()),
+                  c.listed ? "Lines not imported from in.csv:\nLine 1: the first line holds the "
+                             "column headings and is never imported, but this one holds numbers "
+                             "only: is the file missing its headings?"
+                           : "");
+    }
+}
 
 TEST(MapCsvImport, WithoutFramesNoLineIsImported) {
     RegisterMap m = loaded(MapKind::Receive, 0);
