@@ -130,7 +130,7 @@ BankImage buildBankImage(const ProjectInput& in, const LocalDateTime& when, Capa
     std::fill(bank1.begin() + bank::kLookupTable, bank1.begin() + bank::kLookupEnd, 0xFF);
 
     const SourceDocument& parGen = *in.parGen;
-    const ParameterReader par(parGen);
+    const ParameterReader par(parGen, in.root);
     std::uint8_t canType = 0;
     if (parGen.exists())
         canType = low8(par.requiredInt32("CANType"));

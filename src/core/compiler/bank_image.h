@@ -26,8 +26,9 @@ std::uint16_t Pack_Date(const LocalDateTime& when);
 // Packed local time: (second div 2) x 2048 + minute x 32 + hour.
 std::uint16_t Pack_Time(const LocalDateTime& when);
 
-// Build_Bank_Image: banks 1 and 2 from the documents, banks 3 to 5 zero. `when` is the local
-// date and time packed into the parameter block. Throws CompileError.
+// Build_Bank_Image: banks 1 and 2 from the documents, banks 3 to 5 zero. `input` is read with
+// DocumentRoot::Element, as the bank image reads every document through its root element. `when`
+// is the local date and time packed into the parameter block. Throws CompileError.
 BankImage buildBankImage(const ProjectInput& input, const LocalDateTime& when, Capacity capacity);
 
 // The C text of banks 1 and 2 ("bankg.c"), CR LF line ends.

@@ -11,7 +11,10 @@ Compiler::Compiler(ProjectDocuments docs, Clock& clock)
     : m_docs(std::move(docs)), m_input(ProjectInput::read(m_docs)), m_clock(clock),
       m_withEthernetPort(deviceWithEthernetPort(m_docs.parGen)),
       m_bank(std::make_unique<BankImage>()), m_tables(std::make_unique<LinearTables>()),
-      m_parameters(std::make_unique<GeneralParameters>()) {}
+      m_parameters(std::make_unique<GeneralParameters>()) {
+    if (!m_docs.rootsAgree())
+        m_elementInput = ProjectInput::read(m_docs, DocumentRoot::Element);
+}
 
 Compiler::~Compiler() = default;
 
@@ -22,7 +25,7 @@ void Compiler::Build_Images() {
 
 void Compiler::Build_Bank_Image() {
     const Capacity capacity = m_withEthernetPort ? Capacity::KeepWhatFits : Capacity::Reject;
-    *m_bank = buildBankImage(m_input, m_clock.now(), capacity);
+    *m_bank = buildBankImage(m_elementInput ? *m_elementInput : m_input, m_clock.now(), capacity);
 }
 
 void Compiler::Build_Linear_Images() {

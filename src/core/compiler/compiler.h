@@ -13,6 +13,7 @@
 #include <array>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,7 +61,10 @@ public:
 
 private:
     ProjectDocuments m_docs;
-    ProjectInput m_input; // points into m_docs
+    ProjectInput m_input; // points into m_docs; the first node as root, for the linear images
+    // The bank image's reading through the root elements, kept only when some document has a
+    // node before its root element; otherwise m_input reads the same rows.
+    std::optional<ProjectInput> m_elementInput;
     Clock& m_clock;
     bool m_withEthernetPort = false;
     std::unique_ptr<BankImage> m_bank;

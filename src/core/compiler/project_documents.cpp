@@ -8,10 +8,16 @@ namespace kw::compiler {
 
 namespace fs = std::filesystem;
 
-std::vector<pugi::xml_node> SourceDocument::rows() const {
+pugi::xml_node SourceDocument::root(DocumentRoot which) const {
     if (!exists())
         return {};
-    return doc.rows();
+    return which == DocumentRoot::Element ? doc.documentElement() : doc.root();
+}
+
+std::vector<pugi::xml_node> SourceDocument::rows(DocumentRoot which) const {
+    if (!exists())
+        return {};
+    return xml::childRows(root(which));
 }
 
 namespace {
@@ -45,6 +51,11 @@ ProjectDocuments ProjectDocuments::fromTexts(const DocumentTexts& t) {
     return {parseOne(t.parGen, kParGenName), parseOne(t.rCobDef, kRCobDefName),
             parseOne(t.rInfoCob, kRInfoCobName), parseOne(t.tCobDef, kTCobDefName),
             parseOne(t.tInfoCob, kTInfoCobName)};
+}
+
+bool ProjectDocuments::rootsAgree() const {
+    return parGen.rootsAgree() && rCobDef.rootsAgree() && rInfoCob.rootsAgree() &&
+           tCobDef.rootsAgree() && tInfoCob.rootsAgree();
 }
 
 RowReader::RowReader(pugi::xml_node row) : m_row(row) {
@@ -83,7 +94,7 @@ bool RowReader::isYes(std::string_view attribute, bool trimmed) const {
 std::optional<std::string> ParameterReader::text(std::string_view element) const {
     if (!m_doc.exists())
         return std::nullopt;
-    return m_doc.doc.value(element);
+    return xml::childText(m_doc.root(m_which), element);
 }
 
 std::int32_t ParameterReader::int32Or(std::string_view element, std::int32_t fallback) const {
@@ -93,7 +104,7 @@ std::int32_t ParameterReader::int32Or(std::string_view element, std::int32_t fal
 
 std::int32_t ParameterReader::requiredInt32(std::string_view element) const {
     const std::string what = m_doc.name + ": element \"" + std::string(element) + "\"";
-    if (!xml::childElement(m_doc.doc.root(), element))
+    if (!xml::childElement(m_doc.root(m_which), element))
         throw CompileError(what + " is missing");
     const auto t = text(element);
     if (!t)

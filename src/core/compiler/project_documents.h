@@ -27,14 +27,22 @@ struct DocumentTexts {
     std::optional<std::string> parGen, rCobDef, rInfoCob, tCobDef, tInfoCob;
 };
 
+// Which node a reader takes as a document's root. The linear images, like the screens, take the
+// first top-level node, so a comment placed before the root element leaves every value at its
+// default; the bank image takes the root element whatever stands before it.
+enum class DocumentRoot { FirstNode, Element };
+
 // One loaded document with the file name used in messages.
 struct SourceDocument {
     std::string name;
     xml::Document doc;
 
     bool exists() const { return doc.loaded(); }
+    pugi::xml_node root(DocumentRoot which) const;
     // Table lines: every child node of the root (none when the document does not exist).
-    std::vector<pugi::xml_node> rows() const;
+    std::vector<pugi::xml_node> rows(DocumentRoot which = DocumentRoot::FirstNode) const;
+    // The first top-level node is the root element (or there is no document): both roots agree.
+    bool rootsAgree() const { return root(DocumentRoot::FirstNode) == root(DocumentRoot::Element); }
 };
 
 struct ProjectDocuments {
@@ -44,6 +52,9 @@ struct ProjectDocuments {
     // CompileError naming the file and the parser's position or the reason.
     static ProjectDocuments load(const DocumentPaths& paths);
     static ProjectDocuments fromTexts(const DocumentTexts& texts);
+
+    // Every document's first top-level node is its root element.
+    bool rootsAgree() const;
 };
 
 // Values of one table line, by attribute name.
@@ -89,7 +100,9 @@ private:
 // Values of a parameter document (ParGen.xml): the texts of the root's child elements.
 class ParameterReader {
 public:
-    explicit ParameterReader(const SourceDocument& doc) : m_doc(doc) {}
+    explicit ParameterReader(const SourceDocument& doc,
+                             DocumentRoot which = DocumentRoot::FirstNode)
+        : m_doc(doc), m_which(which) {}
 
     std::optional<std::string> text(std::string_view element) const;
     std::int32_t int32Or(std::string_view element, std::int32_t fallback) const;
@@ -98,6 +111,7 @@ public:
 
 private:
     const SourceDocument& m_doc;
+    DocumentRoot m_which;
 };
 
 // Select_Type_377 on a loaded ParGen.xml: "Select_Device", trimmed and upper-cased, is

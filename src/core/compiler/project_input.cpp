@@ -47,11 +47,12 @@ MapRow mapRow(const RowReader& row) {
     return m;
 }
 
-template <typename Row, typename Read> RowList<Row> readRows(const SourceDocument& doc, Read read) {
+template <typename Row, typename Read>
+RowList<Row> readRows(const SourceDocument& doc, DocumentRoot root, Read read) {
     RowList<Row> list;
     list.document = doc.name;
     list.exists = doc.exists();
-    const auto rows = doc.rows();
+    const auto rows = doc.rows(root);
     list.rows.reserve(rows.size());
     for (const pugi::xml_node row : rows)
         list.rows.push_back(read(RowReader(row)));
@@ -60,13 +61,14 @@ template <typename Row, typename Read> RowList<Row> readRows(const SourceDocumen
 
 } // namespace
 
-ProjectInput ProjectInput::read(const ProjectDocuments& docs) {
+ProjectInput ProjectInput::read(const ProjectDocuments& docs, DocumentRoot root) {
     ProjectInput in;
     in.parGen = &docs.parGen;
-    in.receiveFrames = readRows<FrameRow>(docs.rCobDef, frameRow);
-    in.transmitFrames = readRows<FrameRow>(docs.tCobDef, frameRow);
-    in.receiveMap = readRows<MapRow>(docs.rInfoCob, mapRow);
-    in.transmitMap = readRows<MapRow>(docs.tInfoCob, mapRow);
+    in.root = root;
+    in.receiveFrames = readRows<FrameRow>(docs.rCobDef, root, frameRow);
+    in.transmitFrames = readRows<FrameRow>(docs.tCobDef, root, frameRow);
+    in.receiveMap = readRows<MapRow>(docs.rInfoCob, root, mapRow);
+    in.transmitMap = readRows<MapRow>(docs.tInfoCob, root, mapRow);
     return in;
 }
 

@@ -24,14 +24,14 @@ struct FrameRow {
     Number<std::int32_t> dimensin;
     std::optional<std::string_view> cobType;
     std::optional<std::int32_t> timeOutTime; // "TimeOut_Time" trimmed; nullopt: no integer
-    bool timeOut = false;           // "TimeOut" upper-cased is "Y"
-    bool rtr = false;               // "RTR" upper-cased is "Y"
-    bool rtrTrimmed = false;        // "RTR" trimmed and upper-cased is "Y"
-    std::int32_t timeRtr = -1;      // "TimeRTR" trimmed, -1 when missing or no integer
-    bool onChange = false;          // "OnChange" upper-cased is "Y"
-    bool onTimer = false;           // "OnTimer" upper-cased is "Y"
-    std::int32_t timer = 0;         // "Timer", 0 when missing or no integer
-    std::string_view defaultValues; // "DefaultValues" trimmed, empty when missing
+    bool timeOut = false;                    // "TimeOut" upper-cased is "Y"
+    bool rtr = false;                        // "RTR" upper-cased is "Y"
+    bool rtrTrimmed = false;                 // "RTR" trimmed and upper-cased is "Y"
+    std::int32_t timeRtr = -1;               // "TimeRTR" trimmed, -1 when missing or no integer
+    bool onChange = false;                   // "OnChange" upper-cased is "Y"
+    bool onTimer = false;                    // "OnTimer" upper-cased is "Y"
+    std::int32_t timer = 0;                  // "Timer", 0 when missing or no integer
+    std::string_view defaultValues;          // "DefaultValues" trimmed, empty when missing
 };
 
 // One row of RInfoCob.xml or TInfoCob.xml.
@@ -48,11 +48,14 @@ template <typename Row> struct RowList {
 
 struct ProjectInput {
     const SourceDocument* parGen = nullptr;
+    DocumentRoot root = DocumentRoot::FirstNode; // of every document, ParGen.xml's values too
     RowList<FrameRow> receiveFrames, transmitFrames;
     RowList<MapRow> receiveMap, transmitMap;
 
-    // Reads every row; nothing is checked here. The result points into `docs`.
-    static ProjectInput read(const ProjectDocuments& docs);
+    // Reads every row under the chosen root; nothing is checked here. The result points into
+    // `docs`.
+    static ProjectInput read(const ProjectDocuments& docs,
+                             DocumentRoot root = DocumentRoot::FirstNode);
 };
 
 // The value of a required attribute of row `index` (from 0); CompileError naming the document,

@@ -180,9 +180,17 @@ std::optional<std::string> Document::value(std::string_view name) const {
     return childText(root(), name);
 }
 
+pugi::xml_node Document::documentElement() const {
+    return m_doc.document_element();
+}
+
 std::vector<pugi::xml_node> Document::rows() const {
+    return childRows(root());
+}
+
+std::vector<pugi::xml_node> childRows(pugi::xml_node root) {
     std::vector<pugi::xml_node> out;
-    for (pugi::xml_node n = root().first_child(); n; n = n.next_sibling())
+    for (pugi::xml_node n = root.first_child(); n; n = n.next_sibling())
         if (!isBlankText(n))
             out.push_back(n);
     return out;

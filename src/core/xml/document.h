@@ -41,6 +41,8 @@ public:
     // The first top-level node, whatever it is; null when the document has none. A comment or
     // any other node placed before the root element becomes the root, so every value defaults.
     pugi::xml_node root() const;
+    // The first top-level element, whatever nodes stand before it; null when there is none.
+    pugi::xml_node documentElement() const;
 
     // Text of the first child element of the root with this exact name; nullopt when there is
     // no root, no such element, or its content is not a single text node.
@@ -56,6 +58,9 @@ private:
     LoadState m_state = LoadState::Missing;
     std::string m_error;
 };
+
+// Table lines under `root`: every child node but whitespace-only text.
+std::vector<pugi::xml_node> childRows(pugi::xml_node root);
 
 // First child element of `parent` named exactly `name` (comments never match).
 pugi::xml_node childElement(pugi::xml_node parent, std::string_view name);

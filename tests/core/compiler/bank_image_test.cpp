@@ -15,7 +15,7 @@ const LocalDateTime kFirstMarch{2024, 3, 1, 14, 5, 9};
 BankImage build(const DocumentTexts& texts, Capacity capacity = Capacity::Reject,
                 LocalDateTime when = kFirstMarch) {
     const ProjectDocuments docs = ProjectDocuments::fromTexts(texts);
-    return buildBankImage(ProjectInput::read(docs), when, capacity);
+    return buildBankImage(ProjectInput::read(docs, DocumentRoot::Element), when, capacity);
 }
 
 std::string buildError(const DocumentTexts& texts, Capacity capacity = Capacity::Reject) {

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
+#include <tuple>
 
 namespace kw::compiler {
 namespace {
@@ -301,6 +303,72 @@ TEST(Compile, CapacityFollowsTheDeviceKind) {
     EXPECT_EQ(u16(fileNamed(r.files, "bank1.bin").data, 16012), 250u);
     EXPECT_EQ(u32(fileNamed(r.files, "bank_K60.bin").data, 67584 + 280), 300u);
 }
+
+struct LeadingNodeCase {
+    const char* name;
+    std::optional<std::string> DocumentTexts::*document;
+    const char* before; // placed before the root element
+    std::vector<std::tuple<const char*, std::size_t, std::size_t, std::uint32_t>> expected;
+    friend void PrintTo(const LeadingNodeCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class LeadingNode : public ::testing::TestWithParam<LeadingNodeCase> {};
+
+// A node before the root element (a comment or a document type added by hand): the bank image
+// reads the root element all the same, while the linear images take that first node as the root
+// and so see no rows, and for every value of ParGen.xml the default of a missing element.
+TEST_P(LeadingNode, BankImageReadsTheRootElementLinearImagesTheFirstNode) {
+    const LeadingNodeCase& c = GetParam();
+    DocumentTexts t = smallProject("Device Without Ethernet Port");
+    t.parGen = parGenDocument(
+        withValue(withValue(newProjectParameters(), "CANType", "1"), "BaudRateCAN", "5"));
+    t.*c.document = c.before + *(t.*c.document);
+    FakeClock clock;
+    const CompileResult r = compileTexts(t, clock);
+    ASSERT_TRUE(r.ok()) << r.error;
+    for (const auto& [file, offset, width, value] : c.expected)
+        EXPECT_EQ(le(fileNamed(r.files, file).data, offset, width), value)
+            << file << " @" << offset;
+}
+
+constexpr std::size_t kK60Section = 67584;
+
+INSTANTIATE_TEST_SUITE_P(
+    Documents, LeadingNode,
+    ::testing::Values(LeadingNodeCase{"comment_before_pargen",
+                                      &DocumentTexts::parGen,
+                                      "<!--edited by hand-->",
+                                      {{"bank1.bin", 16000, 1, 6},
+                                       {"bank1.bin", 16001, 1, 1},
+                                       {"bank1.bin", 0, 4, 0x181},
+                                       {"bank_K60.bin", kK60Section + 0, 4, 1000000},
+                                       {"bank_K60.bin", kK60Section + 24, 4, 1},
+                                       {"bank_K60.bin", 0, 4, 0x181},
+                                       {"bank_ESP32_1.bin", 0, 4, 1000000}}},
+                      LeadingNodeCase{"comment_before_receive_frames",
+                                      &DocumentTexts::rCobDef,
+                                      "<!--edited by hand-->",
+                                      {{"bank1.bin", 16012, 2, 1},
+                                       {"bank1.bin", 16016, 2, 1},
+                                       {"bank1.bin", 0, 4, 0x181},
+                                       {"bank_K60.bin", kK60Section + 280, 4, 0},
+                                       {"bank_K60.bin", kK60Section + 288, 4, 0},
+                                       {"bank_K60.bin", 0, 4, 0}}},
+                      LeadingNodeCase{"doctype_before_receive_map",
+                                      &DocumentTexts::rInfoCob,
+                                      "<!DOCTYPE RInfoCob>",
+                                      {{"bank1.bin", 16016, 2, 1},
+                                       {"bank1.bin", 4352, 2, 100},
+                                       {"bank_K60.bin", kK60Section + 280, 4, 1},
+                                       {"bank_K60.bin", kK60Section + 288, 4, 0}}},
+                      LeadingNodeCase{"comment_before_transmit_frames",
+                                      &DocumentTexts::tCobDef,
+                                      "<!--edited by hand-->",
+                                      {{"bank1.bin", 16014, 2, 1},
+                                       {"bank2.bin", 0, 4, 0x201},
+                                       {"bank_K60.bin", kK60Section + 284, 4, 0},
+                                       {"bank_K60.bin", kK60Section + 292, 4, 0}}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace kw::compiler
