@@ -11,6 +11,7 @@
 #include "core/text/text_file.h"
 
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <optional>
 
@@ -566,6 +567,19 @@ std::string csvField(const std::string& index) {
     return out;
 }
 
+// The value of an imported field: an empty field is 0; any other text must be a number. A number
+// beyond 32 bits is kept at the 32-bit limit, so that the line is refused for its range (an index
+// of 99999999999 is outside 0 to 65535) rather than as no number.
+std::optional<std::int32_t> csvImportValue(const std::string& field) {
+    if (field.empty())
+        return 0;
+    const std::optional<std::int64_t> v = toInt64(field);
+    if (!v)
+        return std::nullopt;
+    return std::int32_t(std::clamp<std::int64_t>(*v, std::numeric_limits<std::int32_t>::min(),
+                                                 std::numeric_limits<std::int32_t>::max()));
+}
+
 } // namespace
 
 std::string RegisterMap::csvText() const {
@@ -626,7 +640,7 @@ ImportReport RegisterMap::importCsvBytes(std::string_view bytes, const StringTab
             // without them would lose its first binding unseen: a first line of numbers only is
             // listed with the lines not imported.
             if (!line.empty() && std::ranges::all_of(fields, [](const std::string& field) {
-                    return field.empty() || toInt32(field);
+                    return csvImportValue(field).has_value();
                 })) {
                 ++report.dataLines;
                 skip([&] { return t.text(own::kMapFirstLineNumbers); });
@@ -637,8 +651,7 @@ ImportReport RegisterMap::importCsvBytes(std::string_view bytes, const StringTab
         std::vector<int> values;
         const std::string* notANumber = nullptr;
         for (const std::string& field : fields) {
-            // An empty field is 0; any other text must be a number.
-            const std::optional<std::int32_t> v = field.empty() ? 0 : toInt32(field);
+            const std::optional<std::int32_t> v = csvImportValue(field);
             if (!v && !notANumber)
                 notANumber = &field;
             values.push_back(v.value_or(0));
