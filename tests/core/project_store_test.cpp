@@ -197,6 +197,20 @@ TEST(OpenConf, PreselectsTheOpenProjectElseTheFirstEntry) {
     EXPECT_EQ(preselectOpenConf(names, state), 0);
 }
 
+// Where folder names differ only in letter case (a Linux file system), the open project itself
+// is preselected, not a namesake: OK would otherwise switch to another project unseen.
+TEST(OpenConf, PreselectsTheOpenProjectOverANamesakeInOtherCase) {
+    AppState state;
+    state.setProgramDir("/prog");
+    const std::vector<std::string> names{"Alpha", "PLANT1", "Plant1", "plant1"};
+    for (const std::string open : {"PLANT1", "Plant1", "plant1"}) {
+        state.Project_Dir = state.Projects_Dir / open;
+        const int at = preselectOpenConf(names, state);
+        ASSERT_GE(at, 0) << open;
+        EXPECT_EQ(names[std::size_t(at)], open);
+    }
+}
+
 TEST(OpenConf, OpensTheChosenNameOrNothing) {
     AppState state;
     state.setProgramDir("/prog");

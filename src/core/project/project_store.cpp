@@ -84,6 +84,11 @@ int searchOpenConf(const std::vector<std::string>& names, const std::string& nam
 
 int preselectOpenConf(const std::vector<std::string>& names, const AppState& state) {
     const std::string current = state.projectOpen() ? state.Project_Dir.filename().string() : "";
+    // Where the file system tells letter case apart, the open project's own folder comes before
+    // a namesake that differs only in case.
+    const auto exact = std::find(names.begin(), names.end(), current);
+    if (!current.empty() && exact != names.end())
+        return int(exact - names.begin());
     const int found = searchOpenConf(names, current);
     if (found >= 0)
         return found;

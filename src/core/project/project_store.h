@@ -33,8 +33,8 @@ std::vector<std::string> listProjects(const std::filesystem::path& projectsDir);
 // Search_Open_Conf: the position of the first name equal to `name` ignoring letter case, or -1.
 int searchOpenConf(const std::vector<std::string>& names, const std::string& name);
 
-// The entry the open screen preselects: the open project's folder name found by
-// searchOpenConf; otherwise the first entry; -1 for an empty list.
+// The entry the open screen preselects: the open project's folder name itself, else the entry
+// searchOpenConf finds for it; otherwise the first entry; -1 for an empty list.
 int preselectOpenConf(const std::vector<std::string>& names, const AppState& state);
 
 // Open a project chosen in the open screen: a non-empty name opens Projects_Dir/name, an empty
