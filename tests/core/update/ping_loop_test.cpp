@@ -28,14 +28,14 @@ TEST_P(Ping, StopsAfterTwoRepliesOrTenSeconds) {
     pinger.script.assign(GetParam().script.begin(), GetParam().script.end());
     test::FakeClock clock;
     clock.ticks = 0;
-    PingLoop loop(pinger, clock, "192.168.2.205");
+    PingLoop loop(pinger, clock, "127.0.0.1");
     EXPECT_EQ(runPing(loop, clock), GetParam().outcome);
     EXPECT_TRUE(loop.done());
     EXPECT_EQ(loop.requests(), GetParam().requests);
     EXPECT_EQ(int(pinger.sent.size()), GetParam().requests);
     EXPECT_EQ(clock.ticks, GetParam().endsAtMs);
     for (const auto& sent : pinger.sent) {
-        EXPECT_EQ(sent.address, "192.168.2.205");
+        EXPECT_EQ(sent.address, "127.0.0.1");
         EXPECT_EQ(sent.payload, "abcdefghijklmnopqrstuvwa");
     }
 }
@@ -72,12 +72,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Ping, SendErrorStopsWithTheErrorText) {
     test::FakePinger pinger;
-    pinger.script = {{Kind::Error, 0, "\"10.0.0.300\" is no IPv4 address"}};
+    pinger.script = {{Kind::Error, 0, "\"127.0.0.300\" is no IPv4 address"}};
     test::FakeClock clock;
     clock.ticks = 0;
-    PingLoop loop(pinger, clock, "10.0.0.300");
+    PingLoop loop(pinger, clock, "127.0.0.300");
     EXPECT_EQ(runPing(loop, clock), PingOutcome::Error);
-    EXPECT_EQ(loop.errorMessage(), "\"10.0.0.300\" is no IPv4 address");
+    EXPECT_EQ(loop.errorMessage(), "\"127.0.0.300\" is no IPv4 address");
     EXPECT_EQ(loop.requests(), 1);
     EXPECT_EQ(pinger.polls, 0);
     EXPECT_EQ(pingTextIndex(loop.outcome()), 71);

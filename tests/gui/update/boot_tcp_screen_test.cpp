@@ -55,7 +55,7 @@ struct Boot {
                    app.dialogs, &app.http,   &app.pinger};
     std::unique_ptr<TFBootTCP> screen;
 
-    explicit Boot(const std::string& ipaddress = "10.0.0.7") {
+    explicit Boot(const std::string& ipaddress = "127.0.0.1") {
         startUp(app.state, app.programDir());
         fs::create_directories(app.state.Projects_Dir / "Plant1");
         openProject(app.state, "Plant1");
@@ -184,10 +184,10 @@ void TFBootTCPTest::dotKeysMoveOnUntilTheLastField_data() {
     QTest::addColumn<int>("field");
     QTest::addColumn<int>("focus");
     QTest::addColumn<QString>("text");
-    QTest::newRow("E_IP1 moves to E_IP2") << 1 << 2 << "10";
+    QTest::newRow("E_IP1 moves to E_IP2") << 1 << 2 << "127";
     QTest::newRow("E_IP2 moves to E_IP3") << 2 << 3 << "0";
     QTest::newRow("E_IP3 moves to E_IP4") << 3 << 4 << "0";
-    QTest::newRow("E_IP4 takes the dot") << 4 << 4 << "7.";
+    QTest::newRow("E_IP4 takes the dot") << 4 << 4 << "1.";
 }
 
 void TFBootTCPTest::dotKeysMoveOnUntilTheLastField() {
@@ -214,8 +214,8 @@ void TFBootTCPTest::enterInTheAddressPings() {
         QTest::keyClick(b.ip(field), Qt::Key_Return);
         QCOMPARE(b.lPing()->text(), QString("Device Found!"));
         QCOMPARE(b.app.pinger.sent.size(), std::size_t(2));
-        QCOMPARE(b.app.pinger.sent[0].address, std::string("10.0.0.7"));
-        QCOMPARE(b.ipTexts(), (QStringList{"10", "0", "0", "7"}));
+        QCOMPARE(b.app.pinger.sent[0].address, std::string("127.0.0.1"));
+        QCOMPARE(b.ipTexts(), (QStringList{"127", "0", "0", "1"}));
         QVERIFY(b.screen->isVisible());
         QVERIFY(b.button("Ping")->isVisible()); // still on the address page
     }
@@ -260,7 +260,7 @@ void TFBootTCPTest::pingShowsItsOutcomeInColour() {
     QCOMPARE(b.lPingColour(), colour);
     QCOMPARE(b.screen->Esegui_Ping(), found);
     QVERIFY(!b.app.pinger.sent.empty());
-    QCOMPARE(b.app.pinger.sent[0].address, std::string("10.0.0.7"));
+    QCOMPARE(b.app.pinger.sent[0].address, std::string("127.0.0.1"));
     QCOMPARE(b.app.pinger.sent[0].payload, std::string("abcdefghijklmnopqrstuvwa"));
     if (found) // the device answered twice: no waiting for the 10 s limit
         QCOMPARE(b.app.pinger.sent.size(), std::size_t(2));
@@ -311,7 +311,7 @@ void TFBootTCPTest::pingKeepsTheScreenPainting() {
     });
     ping->click();
     QVERIFY(timerRanDuringPing);
-    QCOMPARE(shownDuringPing, QString("Pinging 10.0.0.7 ..."));
+    QCOMPARE(shownDuringPing, QString("Pinging 127.0.0.1 ..."));
     QCOMPARE(colourDuringPing, b.screen->palette().color(QPalette::WindowText));
     QVERIFY(painted.paints >= 1);
     QCOMPARE(b.app.pinger.sent.size(), std::size_t(2));
@@ -360,7 +360,7 @@ void TFBootTCPTest::nextNeedsAFoundDevice() {
     b.button("Next")->click();
     QCOMPARE(b.app.prompts.errors(),
              (std::vector<std::string>{
-                 "Press Ping first: the device at 10.0.0.7 has not been looked for yet.",
+                 "Press Ping first: the device at 127.0.0.1 has not been looked for yet.",
                  "Device not found in network"}));
     QVERIFY(b.button("Next")->isVisible());
     QVERIFY(!b.button("Execute update firmware")->isVisible());
@@ -399,8 +399,8 @@ void TFBootTCPTest::editingTheAddressAfterThePingAsksForANewOne() {
     b.button("Next")->click();
     QCOMPARE(b.app.prompts.errors(),
              std::vector<std::string>{
-                 "Press Ping first: the device at 10.0.0.78 has not been looked for yet."});
-    QCOMPARE(b.app.state.settings.ipaddress, std::string("10.0.0.7"));
+                 "Press Ping first: the device at 127.0.0.18 has not been looked for yet."});
+    QCOMPARE(b.app.state.settings.ipaddress, std::string("127.0.0.1"));
 }
 
 void TFBootTCPTest::editingTheAddressDuringThePingDropsItsResult() {
@@ -412,7 +412,7 @@ void TFBootTCPTest::editingTheAddressDuringThePingDropsItsResult() {
         QTest::keyClick(b.ip(4), '8');
     });
     b.button("Ping")->click();
-    QCOMPARE(b.ip(4)->text(), QString("78"));
+    QCOMPARE(b.ip(4)->text(), QString("18"));
     QVERIFY(b.lPing()->text().isEmpty());
     QVERIFY(!b.screen->Esegui_Ping());
 }
@@ -469,10 +469,10 @@ void TFBootTCPTest::updateWritesTheJobOfTheBoxes() {
     pugi::xml_document doc;
     QVERIFY(doc.load_file(job.c_str()));
     const pugi::xml_node root = doc.child("Lan_Loader");
-    QCOMPARE(QString(root.child_value("IP_Address_Dev")), QString("10.0.0.7"));
+    QCOMPARE(QString(root.child_value("IP_Address_Dev")), QString("127.0.0.1"));
     QCOMPARE(operations(root.child("Operations")), k60);
     QCOMPARE(operations(root.child("ESP32").child("Operations")), esp32);
-    QCOMPARE(readBytes(job), update::jobDocument("10.0.0.7", b.screen->options(), state.Master_Dir,
+    QCOMPARE(readBytes(job), update::jobDocument("127.0.0.1", b.screen->options(), state.Master_Dir,
                                                  state.Project_Dir));
     QCOMPARE(b.app.launcher.started,
              (std::vector<FakeLauncher::Started>{
