@@ -225,16 +225,18 @@ void MainWindowTest::stepsWithoutProjectShowErrorAndOpenNothing() {
     QVERIFY(shell.app.dialogs.ran.empty());
 }
 
+// The buttons that work without a project, and the screen each opens.
+const struct {
+    const char* button;
+    const char* screen;
+} kProjectFreeButtons[] = {{"Btn_New", "TFNew_Project"},
+                           {"Btn_Open", "TFOpenConf"},
+                           {"Btn_Info", "TFAbout"},
+                           {"Btn_Opz", "TFSoftOptions"}};
+
 void MainWindowTest::titleAndStepOneButtonsWorkWithoutProject() {
     Shell shell({}, {}, true);
-    const struct {
-        const char* button;
-        const char* screen;
-    } rows[] = {{"Btn_New", "TFNew_Project"},
-                {"Btn_Open", "TFOpenConf"},
-                {"Btn_Info", "TFAbout"},
-                {"Btn_Opz", "TFSoftOptions"}};
-    for (const auto& row : rows) {
+    for (const auto& row : kProjectFreeButtons) {
         shell.app.dialogs.ran.clear();
         shell.button(row.button)->click();
         QCOMPARE(shell.app.dialogs.ran, std::vector<QString>{row.screen});
@@ -254,14 +256,7 @@ void MainWindowTest::opensOnStepOneAndEnterPressesTheFocusedButton() {
     Shell shell({}, {}, true);
     QVERIFY(showActive(*shell.window));
     QCOMPARE(QApplication::focusWidget(), shell.button("Btn_New"));
-    const struct {
-        const char* button;
-        const char* screen;
-    } rows[] = {{"Btn_New", "TFNew_Project"},
-                {"Btn_Open", "TFOpenConf"},
-                {"Btn_Info", "TFAbout"},
-                {"Btn_Opz", "TFSoftOptions"}};
-    for (const auto& row : rows) {
+    for (const auto& row : kProjectFreeButtons) {
         shell.app.dialogs.ran.clear();
         shell.button(row.button)->setFocus();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
