@@ -71,9 +71,9 @@ TEST(IcmpPinger, PingLoopFindsTheLoopback) {
 TEST(IcmpPinger, PingLoopReportsAnUnusableAddress) {
     IcmpPinger pinger;
     SystemClock clock;
-    update::PingLoop loop(pinger, clock, "10.0.0.300");
+    update::PingLoop loop(pinger, clock, "127.0.0.300");
     EXPECT_EQ(update::runPing(loop, clock), update::PingOutcome::Error);
-    EXPECT_EQ(loop.errorMessage(), "\"10.0.0.300\" is no IPv4 address");
+    EXPECT_EQ(loop.errorMessage(), "\"127.0.0.300\" is no IPv4 address");
 }
 
 } // namespace
